@@ -1,0 +1,134 @@
+#include "contracts/selection.h"
+
+#include "contracts/catalogue.h"
+#include "generate/numberforms.h"
+
+#include <QStringList>
+
+namespace contracts {
+
+namespace {
+
+// Searches base+1 .. base+9, then base+0, and removes the first one found.
+void removeFamily(QList<int> &cvqx, int code)
+{
+    const int base = familyKey(code);
+    for (int offset : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        if (cvqx.removeOne(base + offset))
+            return;
+    }
+}
+
+QString bracketed(const QList<int> &codes)
+{
+    QStringList parts;
+    for (int c : codes)
+        parts << QString::number(c);
+    return QLatin1Char('[') + parts.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+}  // namespace
+
+InsertTrace insertCode(Selection &selection, int code)
+{
+    if (isMultiplier(code)) {
+        if (!selection.mpqx.removeOne(code))
+            selection.mpqx.append(code);
+        return InsertTrace::None;
+    }
+    if (selection.cvqx.contains(code))
+        return InsertTrace::None;
+    removeFamily(selection.cvqx, code);
+    if (isCancel(code))
+        return InsertTrace::Remove;
+    selection.cvqx.append(code);
+    return InsertTrace::Append;
+}
+
+QString listsTrace(const Selection &selection)
+{
+    return bracketed(selection.cvqx) + QLatin1Char(' ') + bracketed(selection.mpqx);
+}
+
+Result<QString> summaryText(const Selection &selection, const Dictionaries &dictionaries)
+{
+    QString text = QStringLiteral("常规合约\n您选择了：\n");
+    for (int code : selection.cvqx) {
+        const auto name = dictionaries.cvqx.name(familyKey(code));
+        if (!name)
+            return name.error();
+        text += name.value() + QLatin1Char('+') + QString::number(levelOf(code)) + QLatin1Char('\n');
+    }
+    text += QStringLiteral("\n倍率合约\n您选择了：\n");
+    for (int code : selection.mpqx) {
+        const auto name = dictionaries.mpqx.name(code);
+        if (!name)
+            return name.error();
+        const auto factor = dictionaries.factors.factor(code);
+        if (!factor)
+            return factor.error();
+        text += name.value() + QLatin1Char('*') + numberforms::levelText(factor.value()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+Result<Number> contractLevel(const Selection &selection, const Dictionary &factors)
+{
+    qint64 sum = 0;
+    for (int code : selection.cvqx)
+        sum += levelOf(code);
+    Number level = Number::integer(sum);
+    for (int code : selection.mpqx) {
+        const auto factor = factors.factor(code);
+        if (!factor)
+            return factor.error();
+        level = level * factor.value();
+    }
+    return level;
+}
+
+Result<std::optional<Conflict>> findConflict(const Selection &selection, const Dictionaries &dictionaries)
+{
+    struct Rule {
+        bool matches;
+        const Dictionary &firstDictionary;
+        int firstKey;
+        const Dictionary &secondDictionary;
+        int secondKey;
+    };
+    const auto anyOf = [&](std::initializer_list<int> codes) {
+        for (int c : codes) {
+            if (selection.cvqx.contains(c))
+                return true;
+        }
+        return false;
+    };
+    const Rule rules[] = {
+        {selection.mpqx.contains(kEternalNight) && selection.cvqx.contains(121),
+         dictionaries.mpqx, kEternalNight, dictionaries.cvqx, 120},
+        {selection.mpqx.contains(kHardcore) && anyOf({181, 182, 183}),
+         dictionaries.mpqx, kHardcore, dictionaries.cvqx, 180},
+        {anyOf({71, 73, 75}) && anyOf({232, 233}),
+         dictionaries.cvqx, 70, dictionaries.cvqx, 230},
+    };
+    for (const Rule &rule : rules) {
+        if (!rule.matches)
+            continue;
+        const auto first = rule.firstDictionary.name(rule.firstKey);
+        if (!first)
+            return first.error();
+        const auto second = rule.secondDictionary.name(rule.secondKey);
+        if (!second)
+            return second.error();
+        return std::optional<Conflict>(Conflict{first.value(), second.value()});
+    }
+    return std::optional<Conflict>();
+}
+
+QString conflictMessage(const Conflict &conflict, bool generation)
+{
+    const QString message = QStringLiteral("<%1>与<%2>不能同时选择！").arg(conflict.first, conflict.second);
+    return generation ? QStringLiteral("生成出错!：") + message : message;
+}
+
+}  // namespace contracts

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "contracts/dictionary.h"
+#include "contracts/number.h"
+#include "contracts/result.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The user's choice, in selection order.
+struct Selection {
+    QList<int> cvqx;  // regular option codes, at most one per family
+    QList<int> mpqx;  // multiplier codes
+
+    bool has(int code) const { return cvqx.contains(code) || mpqx.contains(code); }
+    bool operator==(const Selection &o) const { return cvqx == o.cvqx && mpqx == o.mpqx; }
+};
+
+namespace contracts {
+
+// What insertCode reports on standard output before the list line.
+enum class InsertTrace { None, Remove, Append };
+
+// Applies one option event: a cancel code empties its family, a regular code
+// replaces its family's entry and moves it to the end, a multiplier toggles.
+InsertTrace insertCode(Selection &selection, int code);
+
+// "[13, 23] [1000]": both lists, cvqx first.
+QString listsTrace(const Selection &selection);
+
+// The selection view's text, ending in a line break.
+Result<QString> summaryText(const Selection &selection, const Dictionaries &dictionaries);
+
+// Integer level sum times every factor in mpqx order.
+Result<Number> contractLevel(const Selection &selection, const Dictionary &factors);
+
+struct Conflict {
+    QString first;
+    QString second;
+};
+
+// The first forbidden combination that matches, or none.
+Result<std::optional<Conflict>> findConflict(const Selection &selection, const Dictionaries &dictionaries);
+
+// "<a>与<b>不能同时选择！", prefixed with "生成出错!：" for a generation.
+QString conflictMessage(const Conflict &conflict, bool generation);
+
+}  // namespace contracts
