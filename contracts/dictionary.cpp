@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QVariant>
+
+#include <cstring>
 
 namespace {
 
@@ -14,6 +17,108 @@ QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
+
+// QJsonValue turns 2.0 and 1e2 into integers, yet a factor written with a
+// fraction or an exponent must stay a double. So the raw text of the top-level
+// members tells which numbers are written as integers. The document has
+// already parsed, so the text is valid JSON.
+class IntegerMemberScanner {
+public:
+    explicit IntegerMemberScanner(const QByteArray &json) : m_s(json) {}
+
+    QSet<QString> scan()
+    {
+        QSet<QString> keys;
+        if (m_s.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;  // the parser accepts a byte-order mark too
+        skipSpace();
+        if (!eat('{'))
+            return keys;
+        for (;;) {
+            skipSpace();
+            if (peek() != '"')
+                return keys;
+            const int keyStart = m_pos;
+            skipString();
+            const QString key = decodeString(m_s.mid(keyStart, m_pos - keyStart));
+            skipSpace();
+            eat(':');
+            skipSpace();
+            const char c = peek();
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                bool integral = true;
+                while (m_pos < m_s.size() && m_s.at(m_pos) != '\0' && std::strchr("+-0123456789.eE", m_s.at(m_pos))) {
+                    if (std::strchr(".eE", m_s.at(m_pos)))
+                        integral = false;
+                    ++m_pos;
+                }
+                if (integral)
+                    keys.insert(key);
+                else
+                    keys.remove(key);  // a later duplicate wins
+            } else {
+                keys.remove(key);
+                skipValue();
+            }
+            skipSpace();
+            if (!eat(','))
+                return keys;
+        }
+    }
+
+private:
+    char peek() const { return m_pos < m_s.size() ? m_s.at(m_pos) : '\0'; }
+    bool eat(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void skipSpace()
+    {
+        while (m_pos < m_s.size() && std::strchr(" \t\r\n", m_s.at(m_pos)) && m_s.at(m_pos) != '\0')
+            ++m_pos;
+    }
+    void skipString()
+    {
+        ++m_pos;  // opening quote
+        while (m_pos < m_s.size() && m_s.at(m_pos) != '"')
+            m_pos += m_s.at(m_pos) == '\\' ? 2 : 1;
+        ++m_pos;
+    }
+    // Nested values are skipped iteratively: depth does not grow the stack.
+    void skipValue()
+    {
+        int depth = 0;
+        while (m_pos < m_s.size()) {
+            const char c = m_s.at(m_pos);
+            if (c == '"') {
+                skipString();
+            } else {
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if (c == '}' || c == ']')
+                    --depth;
+                else if (c == ',' && depth == 0)
+                    return;
+                if (depth < 0)
+                    return;
+                ++m_pos;
+            }
+            if (depth == 0 && (c == '}' || c == ']' || c == '"'))
+                return;
+        }
+    }
+    static QString decodeString(const QByteArray &quotedString)
+    {
+        const QJsonDocument d = QJsonDocument::fromJson('[' + quotedString + ']');
+        return d.array().at(0).toString();
+    }
+
+    const QByteArray &m_s;
+    int m_pos = 0;
+};
 
 }  // namespace
 
@@ -38,12 +143,14 @@ Result<Dictionary> Dictionary::load(const QString &path)
     }
     if (!document.isObject())
         return Error{QStringLiteral("词典文件 %1 不是有效的词典：顶层必须是 JSON 对象").arg(quoted(shown))};
-    return fromObject(document.object(), QFileInfo(path).fileName());
+    return fromObject(document.object(), QFileInfo(path).fileName(), IntegerMemberScanner(bytes).scan());
 }
 
-Dictionary Dictionary::fromObject(const QJsonObject &object, const QString &fileName)
+Dictionary Dictionary::fromObject(const QJsonObject &object, const QString &fileName,
+                                  const QSet<QString> &integerKeys)
 {
     Dictionary d;
+    d.m_integerKeys = integerKeys;
     d.m_object = object;
     d.m_fileName = fileName;
     return d;
@@ -69,10 +176,8 @@ Result<Number> Dictionary::factor(int key) const
     const QJsonValue value = it.value();
     if (!value.isDouble())
         return Error{QStringLiteral("词典文件 %1 中键 %2 的值不是数字").arg(quoted(m_fileName), quoted(k))};
-    // The parser keeps a number written without fraction or exponent as an
-    // integer; toVariant() tells the two apart.
     const QVariant variant = value.toVariant();
-    if (variant.userType() == QMetaType::LongLong)
+    if (m_integerKeys.contains(k) && variant.userType() == QMetaType::LongLong)
         return Number::integer(variant.toLongLong());
     return Number::real(value.toDouble());
 }

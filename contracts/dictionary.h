@@ -4,6 +4,7 @@
 #include "contracts/result.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 // One of the three dictionary files: a JSON object whose keys are decimal
@@ -15,7 +16,9 @@ public:
     // Reads the file whole as UTF-8, whatever the locale. Fails on a missing or
     // unreadable file, invalid JSON, or JSON that is not an object.
     static Result<Dictionary> load(const QString &path);
-    static Dictionary fromObject(const QJsonObject &object, const QString &fileName);
+    // integerKeys: members whose number is written without fraction or exponent.
+    static Dictionary fromObject(const QJsonObject &object, const QString &fileName,
+                                 const QSet<QString> &integerKeys = {});
 
     // Look-ups convert the key to decimal text first; a missing key or a value
     // of the wrong kind is an error naming the file and the key.
@@ -27,6 +30,7 @@ public:
 private:
     QJsonObject m_object;
     QString m_fileName;  // bare file name, for messages
+    QSet<QString> m_integerKeys;
 };
 
 struct Dictionaries {
