@@ -1,0 +1,158 @@
+#include "headless.h"
+
+#include "contracts/catalogue.h"
+#include "mywindow.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLCDNumber>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBrowser>
+
+namespace cli {
+
+namespace {
+
+const QString kUsage = QStringLiteral("oskenda-cli [--report FILE] TOKEN...");
+const QString kGenerate = QStringLiteral("generate");
+
+Error usageError(const QString &reason)
+{
+    return Error{QStringLiteral("%1。用法：%2").arg(reason, kUsage)};
+}
+
+Result<Token> parseToken(const QString &argument)
+{
+    if (argument == kGenerate)
+        return Token{};
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(argument).hasMatch())
+        return usageError(QStringLiteral("无法识别的参数“%1”：应为选项代码或 generate").arg(argument));
+    bool ok = false;
+    const int code = argument.toInt(&ok);
+    const contracts::OptionWidget *option = ok ? contracts::findOption(code) : nullptr;
+    if (!option)
+        return usageError(QStringLiteral("没有选项绑定到代码 %1").arg(argument));
+    return Token{QString::fromLatin1(option->objectName)};
+}
+
+QJsonArray toJson(const QList<int> &codes)
+{
+    QJsonArray array;
+    for (int code : codes)
+        array.append(code);
+    return array;
+}
+
+// One value as compact JSON text; QJsonObject would sort the keys.
+QByteArray compact(const QJsonValue &value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+}  // namespace
+
+QString helpText()
+{
+    return QStringLiteral(
+               "用法：%1\n"
+               "以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：\n"
+               "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
+               "  generate                 点击生成按钮\n"
+               "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
+               "  --help                   显示本说明\n"
+               "退出状态：0 最后一次生成成功或未要求生成；1 最后一次生成被拒绝或失败；2 用法错误或启动失败。\n")
+        .arg(kUsage);
+}
+
+Result<Invocation> parseArguments(const QStringList &arguments)
+{
+    Invocation invocation;
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        invocation.help = true;
+        return invocation;
+    }
+    bool reportGiven = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--report")) {
+            if (reportGiven)
+                return usageError(QStringLiteral("--report 只能给出一次"));
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+                return usageError(QStringLiteral("--report 后缺少文件名"));
+            reportGiven = true;
+            invocation.reportPath = arguments.at(++i);
+            continue;
+        }
+        auto token = parseToken(argument);
+        if (!token)
+            return token.error();
+        invocation.tokens.append(token.value());
+    }
+    if (invocation.tokens.isEmpty())
+        return usageError(QStringLiteral("没有给出 TOKEN"));
+    return invocation;
+}
+
+Result<bool> run(mywindow &window, const QList<Token> &tokens)
+{
+    // Every widget is found before the first click, so a broken form clicks nothing.
+    QList<QAbstractButton *> buttons;
+    for (const Token &token : tokens) {
+        QAbstractButton *button = token.objectName.isEmpty()
+            ? window.pushButton
+            : window.findChild<QAbstractButton *>(token.objectName);
+        if (!button)
+            return Error{QStringLiteral("窗口中没有选项控件 %1").arg(token.objectName)};
+        buttons.append(button);
+    }
+    bool generated = false;
+    for (QAbstractButton *button : buttons) {
+        button->click();
+        generated = generated || button == window.pushButton;
+    }
+    return generated;
+}
+
+QByteArray report(const mywindow &window)
+{
+    QJsonArray checked;
+    // findChildren walks the widget tree depth first, which is the order of the form.
+    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        const bool option = qobject_cast<const QRadioButton *>(button) || qobject_cast<const QCheckBox *>(button);
+        if (option && button->isChecked())
+            checked.append(button->objectName());
+    }
+    const Selection &selection = window.selection();
+    const QList<QPair<const char *, QJsonValue>> members = {
+        {"cvqx", toJson(selection.cvqx)},
+        {"mpqx", toJson(selection.mpqx)},
+        {"selection_view", window.textBrowser->toPlainText()},
+        {"status_view", window.textBrowser_2->toPlainText()},
+        {"level_display", window.lcdNumber->intValue()},
+        {"checked", checked},
+    };
+    QByteArray json = "{";
+    for (const auto &member : members) {
+        if (json.size() > 1)
+            json += ", ";
+        json += compact(QString::fromLatin1(member.first)) + ": " + compact(member.second);
+    }
+    return json + "}\n";
+}
+
+Status writeReport(const QString &path, const QByteArray &json)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+        return Error{QStringLiteral("无法写入报告文件“%1”：%2").arg(path, file.errorString())};
+    return success();
+}
+
+}  // namespace cli

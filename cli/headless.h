@@ -1,0 +1,39 @@
+#pragma once
+
+#include "contracts/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class mywindow;
+
+// Drives the real window without a screen: one token, one click.
+namespace cli {
+
+struct Token {
+    QString objectName;  // the option widget to click; empty for the generate button
+};
+
+struct Invocation {
+    bool help = false;
+    QString reportPath;  // empty: no report
+    QList<Token> tokens;
+};
+
+// For --help; ends in a line break.
+QString helpText();
+
+// Checks every argument before anything is clicked; the error is one line
+// that ends with the usage.
+Result<Invocation> parseArguments(const QStringList &arguments);
+
+// Clicks the tokens in order. The result tells whether a generation was asked for.
+Result<bool> run(mywindow &window, const QList<Token> &tokens);
+
+// {"cvqx", "mpqx", "selection_view", "status_view", "level_display", "checked"} as UTF-8 JSON.
+QByteArray report(const mywindow &window);
+Status writeReport(const QString &path, const QByteArray &json);
+
+}  // namespace cli

@@ -1,0 +1,58 @@
+#include "appstate.h"
+#include "headless.h"
+#include "mywindow.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+// Standard output carries the window's trace lines only.
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "oskenda-cli：%s\n", message.toUtf8().constData());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const auto invocation = cli::parseArguments(arguments);
+    if (!invocation)
+        return fail(invocation.error().message);
+    if (invocation.value().help) {
+        std::fputs(cli::helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+
+    AppState state;
+    state.baseFolder = QDir::currentPath();
+    auto dictionaries = Dictionaries::load(state.baseFolder);
+    if (!dictionaries)
+        return fail(dictionaries.error().message);
+    state.dictionaries = std::move(dictionaries).value();
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tokens are ours; none of them is for the toolkit.
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
+    ScopedAppState current(state);
+    mywindow window;
+
+    const auto generated = cli::run(window, invocation.value().tokens);
+    if (!generated)
+        return fail(generated.error().message);
+    if (!invocation.value().reportPath.isEmpty()) {
+        const Status written = cli::writeReport(invocation.value().reportPath, cli::report(window));
+        if (!written)
+            return fail(written.error().message);
+    }
+    return !generated.value() || window.lastGenerationSucceeded() ? 0 : 1;
+}
