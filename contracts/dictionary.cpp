@@ -133,7 +133,12 @@ Result<Dictionary> Dictionary::load(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Error{QStringLiteral("无法读取词典文件 %1：%2").arg(quoted(shown), file.errorString())};
+    return fromJson(bytes, path);
+}
 
+Result<Dictionary> Dictionary::fromJson(const QByteArray &bytes, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {

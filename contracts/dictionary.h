@@ -16,6 +16,9 @@ public:
     // Reads the file whole as UTF-8, whatever the locale. Fails on a missing or
     // unreadable file, invalid JSON, or JSON that is not an object.
     static Result<Dictionary> load(const QString &path);
+    // The parsing half of load: the text as read from path, which only names
+    // the file in messages.
+    static Result<Dictionary> fromJson(const QByteArray &bytes, const QString &path);
     // integerKeys: members whose number is written without fraction or exponent.
     static Dictionary fromObject(const QJsonObject &object, const QString &fileName,
                                  const QSet<QString> &integerKeys = {});

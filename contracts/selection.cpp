@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace contracts {
 
 namespace {
@@ -83,6 +85,12 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
         if (!factor)
             return factor.error();
         level = level * factor.value();
+    }
+    // An infinite or NaN level has no truncated integer, no archive name and
+    // no place on the display: refuse it rather than show something made up.
+    if (!std::isfinite(level.toDouble())) {
+        return Error{QStringLiteral("词典文件 \"%1\" 中的倍率使合约等级超出数值范围")
+                         .arg(factors.fileName())};
     }
     return level;
 }

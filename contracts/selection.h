@@ -33,7 +33,8 @@ QString listsTrace(const Selection &selection);
 // The selection view's text, ending in a line break.
 Result<QString> summaryText(const Selection &selection, const Dictionaries &dictionaries);
 
-// Integer level sum times every factor in mpqx order.
+// Integer level sum times every factor in mpqx order; an error when a factor
+// is missing or the product is not finite.
 Result<Number> contractLevel(const Selection &selection, const Dictionary &factors);
 
 struct Conflict {

@@ -1,0 +1,85 @@
+// Dictionary loading, then a random click sequence with everything the window
+// computes after each click. Input: the texts of cvqxdic.json, mpqxdic.json
+// and muti_mpqxdic.json and the clicks, separated by NUL bytes; each click
+// byte picks an option widget.
+#include "contracts/catalogue.h"
+#include "contracts/dictionary.h"
+#include "contracts/selection.h"
+#include "generate/numberforms.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_dictionaries: %s\n", what);
+        std::abort();
+    }
+}
+
+void checkSelection(const Selection &selection)
+{
+    QSet<int> families;
+    for (int code : selection.cvqx) {
+        require(!contracts::isMultiplier(code) && !contracts::isCancel(code), "cvqx holds a cancel or multiplier code");
+        require(!families.contains(contracts::familyOf(code)), "cvqx holds two codes of one family");
+        families.insert(contracts::familyOf(code));
+    }
+    for (int code : selection.mpqx) {
+        require(contracts::isMultiplier(code), "mpqx holds a regular code");
+        require(selection.mpqx.count(code) == 1, "mpqx holds a code twice");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QList<QByteArray> parts = input.split('\0');
+    while (parts.size() < 4)
+        parts.append(QByteArray());
+
+    static const char *const names[] = {"cvqxdic.json", "mpqxdic.json", "muti_mpqxdic.json"};
+    Dictionary loaded[3];
+    for (int i = 0; i < 3; ++i) {
+        auto dictionary = Dictionary::fromJson(parts.at(i), QString::fromLatin1(names[i]));
+        if (!dictionary) {
+            require(dictionary.error().message.contains(QLatin1String(names[i])), "load error does not name the file");
+            return 0;  // start-up ends here
+        }
+        loaded[i] = std::move(dictionary).value();
+    }
+    const Dictionaries dictionaries{loaded[0], loaded[1], loaded[2]};
+
+    Selection selection;
+    for (const char click : parts.at(3)) {
+        const auto &option = contracts::kOptionWidgets[uint8_t(click) % contracts::kOptionWidgetCount];
+        contracts::insertCode(selection, option.code);
+        checkSelection(selection);
+        (void)contracts::listsTrace(selection);
+
+        (void)contracts::summaryText(selection, dictionaries);
+        const auto level = contracts::contractLevel(selection, dictionaries.factors);
+        if (level) {
+            require(std::isfinite(level.value().toDouble()), "a non-finite level passed as a level");
+            // What the display, the archive name and the status view would show.
+            (void)numberforms::levelText(level.value());
+            (void)numberforms::truncatedInteger(level.value());
+            (void)numberforms::twoDecimal(level.value().toDouble());
+        }
+        const auto conflict = contracts::findConflict(selection, dictionaries);
+        if (conflict && conflict.value())
+            (void)contracts::conflictMessage(*conflict.value(), true);
+    }
+    return 0;
+}

@@ -1,0 +1,374 @@
+// Runs the real oskenda-cli in a fresh copy of what is delivered, the way a
+// script would, and checks what it leaves behind.
+#include <QtTest>
+
+namespace {
+
+const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
+                                    "tick.mcfunction"};
+const QString kUsage = QStringLiteral("用法：oskenda-cli [--report FILE] TOKEN...");
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// Every file under the folder, relative to it, sorted.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QString standardError;
+};
+
+Run runCli(const QString &workingDirectory, const QStringList &arguments,
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(OSKENDA_CLI), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QJsonObject readReport(const QString &path)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(readAll(path), &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("report %s: %s", qPrintable(path), qPrintable(error.errorString()));
+    return document.object();
+}
+
+QString dictionaryName(const QString &base, const QString &file, const QString &key)
+{
+    return QJsonDocument::fromJson(readAll(base + QLatin1Char('/') + file)).object().value(key).toString();
+}
+
+// The radio buttons and check boxes in the order the form file lists them.
+QStringList optionWidgetsOfForm()
+{
+    QFile form(QStringLiteral(OSKENDA_SOURCE_DIR "/ui/qxofminecraft.ui"));
+    if (!form.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    QXmlStreamReader xml(&form);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("widget"))
+            continue;
+        const auto cls = xml.attributes().value(QLatin1String("class"));
+        if (cls == QLatin1String("QRadioButton") || cls == QLatin1String("QCheckBox"))
+            names.append(xml.attributes().value(QLatin1String("name")).toString());
+    }
+    return names;
+}
+
+struct ArchiveEntry {
+    QString name;
+    int method = -1;
+    QByteArray data;
+};
+
+// Python's zipfile reads the archive, so a fault in our writer cannot hide
+// behind the same fault in a reader of ours. It also checks every CRC.
+QList<ArchiveEntry> readArchive(const QString &path, QString *problem)
+{
+    static const char script[] = R"(
+import base64, json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps({"bad": z.testzip(), "entries": [
+        {"name": i.filename, "method": i.compress_type, "data": base64.b64encode(z.read(i)).decode()}
+        for i in z.infolist()]}))
+)";
+    QProcess python;
+    python.start(QStringLiteral(OSKENDA_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        *problem = QString::fromUtf8(python.readAllStandardError());
+        return {};
+    }
+    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    if (!result.value(QLatin1String("bad")).isNull())
+        *problem = QStringLiteral("bad CRC in ") + result.value(QLatin1String("bad")).toString();
+    QList<ArchiveEntry> entries;
+    for (const QJsonValue &value : result.value(QLatin1String("entries")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        entries.append({entry.value(QLatin1String("name")).toString(), entry.value(QLatin1String("method")).toInt(),
+                        QByteArray::fromBase64(entry.value(QLatin1String("data")).toString().toLatin1())});
+    }
+    return entries;
+}
+
+QStringList archivesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.zip")}, QDir::Files);
+}
+
+}  // namespace
+
+class tst_Cli : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void generatesPackEndToEnd();
+    void usageErrorTouchesNothing_data();
+    void usageErrorTouchesNothing();
+    void helpPrintsUsage();
+    void exitStatusFollowsLastGeneration_data();
+    void exitStatusFollowsLastGeneration();
+    void conflictIsRefusedWithoutWriting();
+    void failedGenerationExitsWithOne();
+    void startupFailureNamesFile();
+    void choosesOffscreenByItself();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    QStringList functionFolderListing() const { return filesUnder(path(kFunctionFolder)); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_Cli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), m_dir->path()));
+}
+
+void tst_Cli::cleanup()
+{
+    m_dir.reset();
+}
+
+void tst_Cli::generatesPackEndToEnd()
+{
+    const Run run = runCli(m_dir->path(), {"--report", "report.json", "13", "23", "33", "1000", "generate"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QVERIFY2(run.standardError.isEmpty(), qPrintable(run.standardError));
+
+    const QJsonObject report = readReport(path(QStringLiteral("report.json")));
+    QCOMPARE(report.keys(), QStringList({"checked", "cvqx", "level_display", "mpqx", "selection_view",
+                                         "status_view"}));
+    QCOMPARE(report.value("cvqx").toArray(), QJsonArray({13, 23, 33}));
+    QCOMPARE(report.value("mpqx").toArray(), QJsonArray({1000}));
+    QCOMPARE(report.value("level_display").toInt(-1), 13);
+    QCOMPARE(report.value("status_view").toString(), QStringLiteral("生成成功!\n您的合约等级为13.5"));
+    const QString base = m_dir->path();
+    const auto family = [&](const char *key) { return dictionaryName(base, "cvqxdic.json", key); };
+    QCOMPARE(report.value("selection_view").toString(),
+             QStringLiteral("常规合约\n您选择了：\n%1+3\n%2+3\n%3+3\n\n倍率合约\n您选择了：\n%4*1.5\n")
+                 .arg(family("10"), family("20"), family("30"), dictionaryName(base, "mpqxdic.json", "1000")));
+
+    // The chosen options, and the cancel option of every other family.
+    QStringList checked;
+    for (const QString &name : optionWidgetsOfForm()) {
+        const bool cancel = name.startsWith(QLatin1String("button_")) || name == QLatin1String("battle_cancle");
+        const bool cancelOfChosenFamily = QStringList{"button_allatk", "button_allatk_2", "button_allspeed"}.contains(name);
+        const bool chosen = QStringList{"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3", "checkBox"}.contains(name);
+        if (chosen || (cancel && !cancelOfChosenFamily))
+            checked.append(name);
+    }
+    QCOMPARE(checked.size(), 4 + 18);
+    QStringList reported;
+    for (const QJsonValue &name : report.value("checked").toArray())
+        reported.append(name.toString());
+    QCOMPARE(reported, checked);
+
+    for (const QString &name : kFunctionFiles) {
+        const QByteArray bytes = readAll(path(kFunctionFolder + QLatin1Char('/') + name));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), qPrintable(name));
+        QVERIFY2(bytes.contains("\r\n"), qPrintable(name));
+        QVERIFY2(bytes.count('\n') == bytes.count("\r\n"), qPrintable(name));
+        QVERIFY2(!bytes.endsWith('\n'), qPrintable(name));
+    }
+    const QByteArray firstload = readAll(path(kFunctionFolder + QStringLiteral("/firstload.mcfunction")));
+    QVERIFY(firstload.contains("\r\nscoreboard players set #dif dif 13\r\n"));
+    QVERIFY(firstload.contains("\r\ntime set 18000\r\n"));
+
+    QCOMPARE(archivesIn(base), QStringList{"Oskenda13by_Velmaro.zip"});
+    QString problem;
+    const QList<ArchiveEntry> entries = readArchive(path(QStringLiteral("Oskenda13by_Velmaro.zip")), &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QStringList names;
+    for (const ArchiveEntry &entry : entries) {
+        names.append(entry.name);
+        QCOMPARE(entry.method, 8);  // deflate
+        QCOMPARE(entry.data, readAll(path(QStringLiteral("workspace/datapack/") + entry.name)));
+    }
+    names.sort();
+    QCOMPARE(names, filesUnder(path(QStringLiteral("workspace/datapack"))));
+    for (const QString &name : kFunctionFiles)
+        QVERIFY2(names.contains(QStringLiteral("data/common/functions/") + name), qPrintable(name));
+
+    // Standard output holds the window's trace lines, ending with the level of the success message.
+    const QList<QByteArray> lines = run.standardOutput.split('\n');
+    QVERIFY(lines.contains("[13, 23, 33] [1000]"));
+    QCOMPARE(run.standardOutput.right(6), QByteArray("\n13.5\n"));
+}
+
+void tst_Cli::usageErrorTouchesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");  // what the one line on standard error must name
+
+    QTest::newRow("code that no widget carries") << QStringList{"13", "110", "generate"} << "110";
+    QTest::newRow("family key is no option") << QStringList{"13", "10", "generate"} << "10";
+    QTest::newRow("bad token after generate") << QStringList{"generate", "110"} << "110";
+    QTest::newRow("unknown word") << QStringList{"13", "foo", "generate"} << "foo";
+    QTest::newRow("unknown option") << QStringList{"--verbose", "13", "generate"} << "--verbose";
+    QTest::newRow("generate in capitals") << QStringList{"GENERATE"} << "GENERATE";
+    QTest::newRow("no token") << QStringList{} << "TOKEN";
+    QTest::newRow("report only") << QStringList{"--report", "late.json"} << "TOKEN";
+    QTest::newRow("report without file") << QStringList{"13", "generate", "--report"} << "--report";
+    QTest::newRow("report twice") << QStringList{"--report", "a.json", "--report", "late.json", "generate"}
+                                  << "--report";
+}
+
+void tst_Cli::usageErrorTouchesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const QStringList before = functionFolderListing();
+
+    const Run run = runCli(m_dir->path(), QStringList{"--report", "report.json"} + arguments);
+    QCOMPARE(run.exitCode, 2);
+    const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(kUsage), qPrintable(lines.first()));
+    // Nothing was clicked: a click would have written a trace line.
+    QCOMPARE(run.standardOutput, QByteArray());
+    QVERIFY(!QFile::exists(path(QStringLiteral("report.json"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("late.json"))));
+    QCOMPARE(archivesIn(m_dir->path()), QStringList());
+    QCOMPARE(functionFolderListing(), before);
+}
+
+void tst_Cli::helpPrintsUsage()
+{
+    const Run run = runCli(m_dir->path(), {"13", "--help", "generate"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(run.standardOutput).startsWith(kUsage + QLatin1Char('\n')),
+             run.standardOutput.constData());
+    QCOMPARE(run.standardError, QString());
+    QCOMPARE(archivesIn(m_dir->path()), QStringList());
+}
+
+void tst_Cli::exitStatusFollowsLastGeneration_data()
+{
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("status");  // how the status view begins
+
+    QTest::newRow("clicks only") << QStringList{"13", "1000"} << 0 << "";
+    QTest::newRow("empty selection generates") << QStringList{"generate"} << 0 << "生成成功!\n您的合约等级为0";
+    QTest::newRow("refused") << QStringList{"121", "1000", "generate"} << 1 << "生成出错!：";
+    QTest::newRow("refused after a success") << QStringList{"121", "generate", "1000", "generate"} << 1
+                                             << "生成出错!：";
+    QTest::newRow("success after a refusal") << QStringList{"121", "1000", "generate", "1000", "generate"} << 0
+                                             << "生成成功!\n您的合约等级为1";
+    QTest::newRow("clicks after a refusal keep it") << QStringList{"121", "1000", "generate", "1000"} << 1
+                                                    << "生成出错!：";
+}
+
+void tst_Cli::exitStatusFollowsLastGeneration()
+{
+    QFETCH(QStringList, tokens);
+    QFETCH(int, exitCode);
+    QFETCH(QString, status);
+
+    const Run run = runCli(m_dir->path(), QStringList{"--report", "report.json"} + tokens);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
+    const QString shown = readReport(path(QStringLiteral("report.json"))).value("status_view").toString(QStringLiteral("?"));
+    QVERIFY2(status.isEmpty() ? shown.isEmpty() : shown.startsWith(status), qPrintable(shown));
+}
+
+void tst_Cli::conflictIsRefusedWithoutWriting()
+{
+    const QStringList before = functionFolderListing();
+    const Run run = runCli(m_dir->path(), {"121", "1000", "generate", "--report", "report.json"});
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject report = readReport(path(QStringLiteral("report.json")));
+    QCOMPARE(report.value("status_view").toString(),
+             QStringLiteral("生成出错!：<%1>与<%2>不能同时选择！")
+                 .arg(dictionaryName(m_dir->path(), "mpqxdic.json", "1000"),
+                      dictionaryName(m_dir->path(), "cvqxdic.json", "120")));
+    QCOMPARE(report.value("cvqx").toArray(), QJsonArray({121}));
+    QCOMPARE(report.value("mpqx").toArray(), QJsonArray({1000}));
+    QCOMPARE(functionFolderListing(), before);
+    QCOMPARE(archivesIn(m_dir->path()), QStringList());
+}
+
+void tst_Cli::failedGenerationExitsWithOne()
+{
+    QVERIFY(QDir(path(kFunctionFolder)).removeRecursively());
+    const Run run = runCli(m_dir->path(), {"13", "generate", "--report", "report.json"});
+    QCOMPARE(run.exitCode, 1);
+    const QString status = readReport(path(QStringLiteral("report.json"))).value("status_view").toString();
+    QVERIFY2(status.startsWith(QStringLiteral("生成失败：")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("qx.mcfunction")), qPrintable(status));
+    QCOMPARE(archivesIn(m_dir->path()), QStringList());
+}
+
+void tst_Cli::startupFailureNamesFile()
+{
+    QVERIFY(QFile::remove(path(QStringLiteral("mpqxdic.json"))));
+    const Run run = runCli(m_dir->path(), {"13", "generate", "--report", "report.json"});
+    QCOMPARE(run.exitCode, 2);
+    const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(path(QStringLiteral("mpqxdic.json"))), qPrintable(lines.first()));
+    QCOMPARE(run.standardOutput, QByteArray());
+    QVERIFY(!QFile::exists(path(QStringLiteral("report.json"))));
+    QCOMPARE(archivesIn(m_dir->path()), QStringList());
+}
+
+void tst_Cli::choosesOffscreenByItself()
+{
+    // Without a platform named and without a display, only offscreen can start.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    const Run run = runCli(m_dir->path(), {"13", "--report", "report.json"}, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QCOMPARE(readReport(path(QStringLiteral("report.json"))).value("level_display").toInt(-1), 3);
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"
