@@ -93,7 +93,17 @@ Result<Number> mywindow::level()
         return value;
     }
     trace(numberforms::levelText(value.value()));
-    lcdNumber->display(numberforms::truncatedInteger(value.value()).toDouble());
+    const double shown = numberforms::truncatedInteger(value.value()).toDouble();
+    // A number wider than the display leaves the old digits standing, which
+    // would read as the level.
+    if (lcdNumber->checkOverflow(shown)) {
+        lcdNumber->display(QStringLiteral("--"));
+        appendToSelectionView(QStringLiteral("合约等级 %1 超出等级显示的 %2 位数字")
+                                  .arg(numberforms::truncatedInteger(value.value()))
+                                  .arg(lcdNumber->digitCount()));
+        return value;
+    }
+    lcdNumber->display(shown);
     return value;
 }
 
@@ -103,7 +113,7 @@ bool mywindow::conflict(const QString &mode)
     const auto found = contracts::findConflict(m_state.selection, m_state.dictionaries);
     if (!found) {
         if (generation)
-            textBrowser_2->insertPlainText(found.error().message);
+            failGeneration(found.error());
         else
             appendToSelectionView(found.error().message);
         return false;

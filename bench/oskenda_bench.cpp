@@ -168,6 +168,8 @@ void optionClicks(benchmark::State &state)
 // The console table, then the ratio that the generation is judged by.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    explicit Reporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -278,7 +280,7 @@ int main(int argc, char *argv[])
     benchmark::RegisterBenchmark("generation/floor", floorReadAndDeflate)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("clicks/1000", optionClicks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-    Reporter reporter;
+    Reporter reporter(isatty(console) != 0);
     reporter.SetOutputStream(&consoleStream);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -40,9 +40,16 @@ QString reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString reason(zip_error_t *error)
+// zip_error_strerror keeps its text inside the error, and a kept source's
+// error is not freed with it; the text is taken from a copy freed here.
+QString reason(const zip_error_t *error)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    zip_error_t copy;
+    zip_error_init(&copy);
+    zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&copy));
+    zip_error_fini(&copy);
+    return text;
 }
 
 Error cannotList(const QByteArray &folder, int error)

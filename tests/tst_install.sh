@@ -106,6 +106,7 @@ launch "first start"
 all_copied() {
     ok=0
     while IFS= read -r rel; do
+        rel=${rel#./}
         if ! cmp -s "$data/$rel" "$work/$rel" || ! is_owner_writable "$work/$rel"; then
             echo "not copied, or not writable: $work/$rel"
             ok=1

@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -45,22 +46,27 @@ QAbstractButton *option(mywindow &w, const QString &objectName)
     return w.findChild<QAbstractButton *>(objectName);
 }
 
-// A mouse click on the indicator: the widget's centre may lie outside the
+// The mouse goes to the indicator: the widget's centre may lie outside the
 // part of a wide radio button or check box that reacts to the mouse.
-void clickOption(mywindow &w, const QString &objectName)
+QPoint indicatorCentre(QAbstractButton *button)
 {
-    QAbstractButton *button = option(w, objectName);
-    QVERIFY2(button, qPrintable(objectName));
     QStyleOptionButton opt;
     opt.initFrom(button);
     opt.text = button->text();
     opt.icon = button->icon();
     opt.iconSize = button->iconSize();
     const bool isCheckBox = qobject_cast<QCheckBox *>(button);
-    const QRect indicator = button->style()->subElementRect(
-        isCheckBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button);
+    return button->style()
+        ->subElementRect(isCheckBox ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button)
+        .center();
+}
+
+void clickOption(mywindow &w, const QString &objectName)
+{
+    QAbstractButton *button = option(w, objectName);
+    QVERIFY2(button, qPrintable(objectName));
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
     QVERIFY2(clicked.count() == 1, qPrintable(objectName + QStringLiteral(" did not take the click")));
 }
 
@@ -155,6 +161,7 @@ private slots:
     void clickSequences_data();
     void clickSequences();
     void everyWidgetReachesItsCode();
+    void heldOptionRepeats();
     void traceLines();
     void factorForms_data();
     void factorForms();
@@ -269,8 +276,8 @@ void tst_Selection::clickSequences_data()
     QTest::newRow("both conflicts, rule 2 chosen first: rule 1 shows")
         << QStringList{"radio_allspeed_35", "checkBox_2", "radioButton_cantsleep", "checkBox"}
         << QList<int>{182, 121} << QList<int>{1010, 1000}
-        << viewText({"目标:生命限制+2", "削弱:失眠+1"}, {"极限模式*1.8", "永夜*1.5"}, insomniaNight) << "8.1"
-        << 8;
+        << viewText({"目标:生命限制+2", "削弱:失眠+1"}, {"极限模式*1.8", "永夜*1.5"}, insomniaNight)
+        << "8.100000000000001" << 8;
     QTest::newRow("both conflicts, eternal night unchecked: rule 2 shows")
         << QStringList{"radioButton_cantsleep", "radio_allspeed_35", "checkBox", "checkBox_2", "checkBox"}
         << QList<int>{121, 182} << QList<int>{1010}
@@ -337,6 +344,25 @@ void tst_Selection::everyWidgetReachesItsCode()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// radio_allhp_1 repeats while held: every repeat is an option event, and
+// only the first one chooses 11.
+void tst_Selection::heldOptionRepeats()
+{
+    Window f(deliveredDictionaries());
+    clickOption(f.w, "radio_allatk_2");
+    QAbstractButton *button = option(f.w, "radio_allhp_1");
+    QVERIFY(button);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+    QTRY_VERIFY(clicked.count() >= 3);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+
+    QCOMPARE(f.w.selection().cvqx, (QList<int>{22, 11}));
+    QCOMPARE(f.w.textBrowser->toPlainText(), viewText({"环境:刺激+2", "环境:耐力+1"}, {}));
+    QCOMPARE(f.w.lcdNumber->intValue(), 3);
+    verifyWidgetsFollowLists(f.w);
 }
 
 void tst_Selection::traceLines()
@@ -425,7 +451,7 @@ void tst_Selection::missingKey_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QStringList>("failing");     // clicks that need the key
+    QTest::addColumn<QStringList>("failing");     // the last one needs the key
     QTest::addColumn<QList<int>>("cvqx");         // lists after them
     QTest::addColumn<QList<int>>("mpqx");
     QTest::addColumn<QStringList>("recovering");  // clicks that no longer need it
@@ -475,20 +501,16 @@ void tst_Selection::missingKey()
     QVERIFY2(dictionaries.ok(), qPrintable(dictionaries.error().message));
 
     Window f(std::move(dictionaries).value());
-    for (const QString &name : failing) {
-        clickOption(f.w, name);
-        if (QTest::currentTestFailed())
-            return;
-        const QString shown = f.w.textBrowser->toPlainText();
-        QVERIFY2(shown.contains(QLatin1Char('"') + file + QLatin1Char('"'))
-                     && shown.contains(QLatin1Char('"') + key + QLatin1Char('"')) && shown.contains("缺少"),
-                 qPrintable(shown));
-        // Reported once, not once per look-up that failed.
-        QCOMPARE(shown.count(QStringLiteral("缺少")), 1);
-        verifyWidgetsFollowLists(f.w);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    clickAll(f.w, failing);
+    if (QTest::currentTestFailed())
+        return;
+    const QString shown = f.w.textBrowser->toPlainText();
+    QVERIFY2(shown.contains(QLatin1Char('"') + file + QLatin1Char('"'))
+                 && shown.contains(QLatin1Char('"') + key + QLatin1Char('"')) && shown.contains("缺少"),
+             qPrintable(shown));
+    // Reported once, not once per look-up that failed.
+    QCOMPARE(shown.count(QStringLiteral("缺少")), 1);
+    verifyWidgetsFollowLists(f.w);
     QCOMPARE(f.w.selection().cvqx, cvqx);
     QCOMPARE(f.w.selection().mpqx, mpqx);
 

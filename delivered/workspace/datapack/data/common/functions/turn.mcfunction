@@ -1,0 +1,2 @@
+tag @s add QX_turn
+function common:tick
