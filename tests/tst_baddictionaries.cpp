@@ -1,0 +1,305 @@
+// Broken dictionary files against the real programs. Each either ends the
+// start with one line naming the file (oskenda exits 1, oskenda-cli 2), or
+// the program starts and the look-up that needs the broken entry says so,
+// where the user looks; a level is never shown when it cannot be right.
+#include <QtTest>
+
+namespace {
+
+const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
+const QString kDelivered = QStringLiteral(OSKENDA_DELIVERED_DIR);
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject delivered(const QString &file)
+{
+    return QJsonDocument::fromJson(readAll(kDelivered + QLatin1Char('/') + file)).object();
+}
+
+QString deliveredName(const QString &file, const QString &key)
+{
+    return delivered(file).value(key).toString();
+}
+
+QByteArray withMember(const QString &file, const QString &key, const QJsonValue &value)
+{
+    QJsonObject object = delivered(file);
+    object.insert(key, value);
+    return QJsonDocument(object).toJson();
+}
+
+QByteArray withoutMember(const QString &file, const QString &key)
+{
+    QJsonObject object = delivered(file);
+    object.remove(key);
+    return QJsonDocument(object).toJson();
+}
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+struct Run {
+    int exitCode = -1;  // -1: crashed or did not end
+    QString standardError;
+};
+
+Run runProgram(const QString &program, const QString &workingDirectory, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    Run run;
+    // A start that fails ends at once; still running means the window came up.
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    process.readAllStandardOutput();
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.standardError = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The designed outcomes of a start that works.
+enum class Generation { Succeeds, Refused };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Generation)
+
+class tst_BadDictionaries : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void endsStartup_data();
+    void endsStartup();
+    void failsOnlyTheLookUp_data();
+    void failsOnlyTheLookUp();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    void writeDictionary(const QString &file, const QByteArray &content);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_BadDictionaries::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(copyTree(kDelivered, m_dir->path()));
+}
+
+void tst_BadDictionaries::cleanup()
+{
+    m_dir.reset();
+}
+
+void tst_BadDictionaries::writeDictionary(const QString &file, const QByteArray &content)
+{
+    QFile f(path(file));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
+void tst_BadDictionaries::endsStartup_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");  // besides the file's path, the line must say this
+
+    QByteArray invalidUtf8 = readAll(kDelivered + QStringLiteral("/cvqxdic.json"));
+    const int name = invalidUtf8.indexOf(deliveredName("cvqxdic.json", "10").toUtf8());
+    QVERIFY(name > 0);
+    invalidUtf8.replace(name, 2, "\xFF\xFE");
+
+    QTest::newRow("empty file") << "cvqxdic.json" << QByteArray() << "illegal value";
+    QTest::newRow("only white space") << "mpqxdic.json" << QByteArray(" \r\n\t") << "illegal value";
+    QTest::newRow("invalid UTF-8 in a name") << "cvqxdic.json" << invalidUtf8 << "invalid UTF8 string";
+    QTest::newRow("array") << "mpqxdic.json" << QByteArray(R"(["永夜", "极限模式", "死亡不掉落"])")
+                           << "顶层必须是 JSON 对象";
+    QTest::newRow("number") << "muti_mpqxdic.json" << QByteArray("1.5") << "illegal value";
+    QTest::newRow("string") << "mpqxdic.json" << QByteArray(R"("永夜")") << "illegal value";
+    QTest::newRow("factor beyond the doubles") << "muti_mpqxdic.json"
+                                               << QByteArray(R"({"1000": 1e400, "1010": 1.8, "1020": 0.7})")
+                                               << "illegal number";
+    QTest::newRow("text after the object") << "muti_mpqxdic.json"
+                                           << QByteArray(R"({"1000": 1.5, "1010": 1.8, "1020": 0.7} 2)")
+                                           << "garbage at the end";
+    QTest::newRow("nesting 10000 deep") << "cvqxdic.json"
+                                        << "{\"10\": " + QByteArray(10000, '[') + QByteArray(10000, ']') + "}"
+                                        << "too deeply nested";
+}
+
+void tst_BadDictionaries::endsStartup()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    writeDictionary(file, content);
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    const Run window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), m_dir->path(), {});
+    QVERIFY2(window.exitCode == 1, qPrintable(QString::number(window.exitCode) + window.standardError));
+    const QStringList lines = window.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(path(file)) && lines.first().contains(reason), qPrintable(lines.first()));
+
+    const Run cli = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
+                               {"--report", "report.json", "13", "1000", "generate"});
+    QVERIFY2(cli.exitCode == 2, qPrintable(QString::number(cli.exitCode) + cli.standardError));
+    QVERIFY2(cli.standardError.contains(path(file)) && cli.standardError.contains(reason),
+             qPrintable(cli.standardError));
+    // Nothing was clicked, so nothing was written: no report, no archive, no function file.
+    QVERIFY(snapshot(m_dir->path()) == before);
+}
+
+void tst_BadDictionaries::failsOnlyTheLookUp_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("tokens");  // the clicks before the generation
+    QTest::addColumn<QString>("view");        // all of the selection view, or the message it must hold
+    QTest::addColumn<int>("display");         // 0 where the display must show no number
+    QTest::addColumn<Generation>("generation");
+    QTest::addColumn<QString>("status");      // the whole status view after the generation
+
+    const QString hp = deliveredName("cvqxdic.json", "10");
+    const QString night = deliveredName("mpqxdic.json", "1000");
+    const auto summary = [](const QString &regular, const QString &multipliers) {
+        return QStringLiteral("常规合约\n您选择了：\n%1\n倍率合约\n您选择了：\n%2").arg(regular, multipliers);
+    };
+    const QString factorNotNumber = QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中键 "1000" 的值不是数字)");
+    const QString outOfRange = QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中的倍率使合约等级超出数值范围)");
+
+    QTest::newRow("byte-order mark")
+        << "cvqxdic.json" << "\xEF\xBB\xBF" + readAll(kDelivered + QStringLiteral("/cvqxdic.json"))
+        << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("extra keys")
+        << "cvqxdic.json"
+        << withMember("cvqxdic.json", "110", "无").replace("{", R"({"note": {"list": [1, "x", null]}, "abc": 7,)")
+        << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*1.5\n") << 4 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为4.5";
+    QTest::newRow("10 MB file")
+        << "cvqxdic.json" << withMember("cvqxdic.json", "padding", QString(10 * 1024 * 1024, QLatin1Char('x')))
+        << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为3";
+    // Names are not written into the pack: the generation does not need them.
+    QTest::newRow("family name a number")
+        << "cvqxdic.json" << withMember("cvqxdic.json", "10", 10) << QStringList{"13"}
+        << R"(词典文件 "cvqxdic.json" 中键 "10" 的值不是文本)" << 3 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("multiplier name an array")
+        << "mpqxdic.json" << withMember("mpqxdic.json", "1000", QJsonArray{night}) << QStringList{"13", "1000"}
+        << R"(词典文件 "mpqxdic.json" 中键 "1000" 的值不是文本)" << 4 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为4.5";
+    QTest::newRow("family key missing")
+        << "cvqxdic.json" << withoutMember("cvqxdic.json", "10") << QStringList{"13"}
+        << R"(词典文件 "cvqxdic.json" 缺少键 "10")" << 3 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("conflict name missing")
+        << "cvqxdic.json" << withoutMember("cvqxdic.json", "120") << QStringList{"121", "1000"}
+        << R"(词典文件 "cvqxdic.json" 缺少键 "120")" << 1 << Generation::Refused
+        << R"(生成失败：词典文件 "cvqxdic.json" 缺少键 "120")";
+    QTest::newRow("factor a string")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": "1.5", "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + factorNotNumber;
+    QTest::newRow("factor null")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": null, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + factorNotNumber;
+    QTest::newRow("factor key missing")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1.5, "1010": 1.8})") << QStringList{"13", "1020"}
+        << R"(词典文件 "muti_mpqxdic.json" 缺少键 "1020")" << 0 << Generation::Refused
+        << R"(生成失败：词典文件 "muti_mpqxdic.json" 缺少键 "1020")";
+    QTest::newRow("huge factor overflows to infinity")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e308, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << outOfRange << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + outOfRange;
+    QTest::newRow("infinity times zero")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e308, "1010": 1e308, "1020": 0})")
+        << QStringList{"11", "1000", "1010", "1020"} << outOfRange << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + outOfRange;
+    // The display holds five digits; the old ones must not stay standing.
+    QTest::newRow("level wider than the display")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 123456, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"11", "1000"} << "合约等级 123456 超出等级显示的 5 位数字" << 0 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为123456";
+    QTest::newRow("negative factor")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": -1.5, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*-1.5\n") << -4 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为-4.5";
+}
+
+void tst_BadDictionaries::failsOnlyTheLookUp()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, tokens);
+    QFETCH(QString, view);
+    QFETCH(int, display);
+    QFETCH(Generation, generation);
+    QFETCH(QString, status);
+    writeDictionary(file, content);
+    const QMap<QString, QByteArray> functionsBefore = snapshot(path(kFunctionFolder));
+
+    const Run run = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
+                               QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});
+    const int exitCode = generation == Generation::Succeeds ? 0 : 1;
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
+
+    const QJsonObject report = QJsonDocument::fromJson(readAll(path(QStringLiteral("report.json")))).object();
+    QJsonArray clicked;
+    for (const QString &token : tokens)
+        clicked.append(token.toInt());
+    QCOMPARE(QJsonArray(report.value("cvqx").toArray() + report.value("mpqx").toArray()), clicked);
+    const QString shown = report.value("selection_view").toString();
+    if (view.startsWith(QStringLiteral("常规合约")))
+        QCOMPARE(shown, view);
+    else
+        QVERIFY2(shown.contains(view), qPrintable(shown));
+    QCOMPARE(report.value("level_display").toInt(-99), display);
+    QCOMPARE(report.value("status_view").toString(), status);
+
+    const QStringList archives = QDir(m_dir->path()).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    if (generation == Generation::Succeeds) {
+        QCOMPARE(archives.size(), 1);
+    } else {
+        QCOMPARE(archives, QStringList());
+        QVERIFY2(snapshot(path(kFunctionFolder)) == functionsBefore, "a refused generation wrote a function file");
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_BadDictionaries)
+#include "tst_baddictionaries.moc"
