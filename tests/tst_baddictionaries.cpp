@@ -37,11 +37,17 @@ QString deliveredName(const QString &file, const QString &key)
     return delivered(file).value(key).toString();
 }
 
-QByteArray withMember(const QString &file, const QString &key, const QJsonValue &value)
+QByteArray withMembers(const QString &file, const QJsonObject &members)
 {
     QJsonObject object = delivered(file);
-    object.insert(key, value);
+    for (auto it = members.begin(); it != members.end(); ++it)
+        object.insert(it.key(), it.value());
     return QJsonDocument(object).toJson();
+}
+
+QByteArray withMember(const QString &file, const QString &key, const QJsonValue &value)
+{
+    return withMembers(file, QJsonObject{{key, value}});
 }
 
 QByteArray withoutMember(const QString &file, const QString &key)
@@ -207,7 +213,7 @@ void tst_BadDictionaries::failsOnlyTheLookUp_data()
         << "生成成功!\n您的合约等级为3";
     QTest::newRow("extra keys")
         << "cvqxdic.json"
-        << withMember("cvqxdic.json", "110", "无").replace("{", R"({"note": {"list": [1, "x", null]}, "abc": 7,)")
+        << withMembers("cvqxdic.json", {{"110", "无"}, {"abc", 7}, {"note", QJsonObject{{"list", QJsonArray{1, "x", QJsonValue()}}}}})
         << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*1.5\n") << 4 << Generation::Succeeds
         << "生成成功!\n您的合约等级为4.5";
     QTest::newRow("10 MB file")
@@ -280,10 +286,12 @@ void tst_BadDictionaries::failsOnlyTheLookUp()
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
 
     const QJsonObject report = QJsonDocument::fromJson(readAll(path(QStringLiteral("report.json")))).object();
-    QJsonArray clicked;
-    for (const QString &token : tokens)
-        clicked.append(token.toInt());
-    QCOMPARE(QJsonArray(report.value("cvqx").toArray() + report.value("mpqx").toArray()), clicked);
+    QStringList chosen;
+    for (const char *list : {"cvqx", "mpqx"}) {
+        for (const QJsonValue &code : report.value(QLatin1String(list)).toArray())
+            chosen.append(QString::number(code.toInt()));
+    }
+    QCOMPARE(chosen, tokens);
     const QString shown = report.value("selection_view").toString();
     if (view.startsWith(QStringLiteral("常规合约")))
         QCOMPARE(shown, view);
