@@ -93,17 +93,15 @@ Result<Number> mywindow::level()
         return value;
     }
     trace(numberforms::levelText(value.value()));
-    const double shown = numberforms::truncatedInteger(value.value()).toDouble();
-    // A number wider than the display leaves the old digits standing, which
-    // would read as the level.
-    if (lcdNumber->checkOverflow(shown)) {
+    const QString shown = numberforms::truncatedInteger(value.value());
+    // Wider than the display, the number would turn into "1 e05" or, wider
+    // still, leave the old digits standing: both would read as the level.
+    if (shown.size() > lcdNumber->digitCount()) {
         lcdNumber->display(QStringLiteral("--"));
-        appendToSelectionView(QStringLiteral("合约等级 %1 超出等级显示的 %2 位数字")
-                                  .arg(numberforms::truncatedInteger(value.value()))
-                                  .arg(lcdNumber->digitCount()));
+        appendToSelectionView(QStringLiteral("合约等级 %1 超出等级显示的 %2 位数字").arg(shown).arg(lcdNumber->digitCount()));
         return value;
     }
-    lcdNumber->display(shown);
+    lcdNumber->display(shown.toDouble());
     return value;
 }
 
