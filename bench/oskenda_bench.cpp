@@ -84,6 +84,7 @@ struct Session {
 
 Session *g_generation = nullptr;
 Session *g_clicks = nullptr;
+Session *g_painted = nullptr;
 
 void fullGeneration(benchmark::State &state)
 {
@@ -136,9 +137,11 @@ void floorReadAndDeflate(benchmark::State &state)
     state.SetBytesProcessed(total);
 }
 
-void optionClicks(benchmark::State &state)
+// painted: the window is on the (offscreen) screen and every click is
+// followed by the events it posts, the repaint among them.
+void optionClicks(benchmark::State &state, bool painted)
 {
-    mywindow &window = *g_clicks->window;
+    mywindow &window = *(painted ? g_painted : g_clicks)->window;
     // Every option widget in turn, so each family, cancel and multiplier gets its share.
     std::vector<QAbstractButton *> buttons;
     for (int i = 0; i < kClicks; ++i) {
@@ -155,6 +158,8 @@ void optionClicks(benchmark::State &state)
         for (QAbstractButton *button : buttons) {
             const auto start = std::chrono::steady_clock::now();
             button->click();
+            if (painted)
+                QCoreApplication::processEvents();
             seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
@@ -242,8 +247,9 @@ int main(int argc, char *argv[])
 
     Session generation;
     Session clicks;
+    Session painted;
     QString problem;
-    if (!generation.open(&problem) || !clicks.open(&problem)) {
+    if (!generation.open(&problem) || !clicks.open(&problem) || !painted.open(&problem)) {
         std::fprintf(stderr, "oskenda_bench: %s\n", problem.toUtf8().constData());
         return 1;
     }
@@ -264,6 +270,9 @@ int main(int argc, char *argv[])
     }
     g_generation = &generation;
     g_clicks = &clicks;
+    g_painted = &painted;
+    painted.window->show();
+    QCoreApplication::processEvents();
 
     qint64 packBytes = 0;
     int packFiles = 0;
@@ -278,7 +287,8 @@ int main(int argc, char *argv[])
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/zipDir", zipDirAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/floor", floorReadAndDeflate)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("clicks/1000", optionClicks)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("clicks/1000", optionClicks, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("clicks/1000/painted", optionClicks, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     Reporter reporter(isatty(console) != 0);
     reporter.SetOutputStream(&consoleStream);

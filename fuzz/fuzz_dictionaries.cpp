@@ -8,6 +8,8 @@
 #include "generate/numberforms.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 
@@ -60,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         loaded[i] = std::move(dictionary).value();
     }
     const Dictionaries dictionaries{loaded[0], loaded[1], loaded[2]};
+
+    // Whatever form the loader gives a factor, its value is the parser's.
+    const QJsonObject factorObject = QJsonDocument::fromJson(parts.at(2)).object();
+    for (int code : {contracts::kEternalNight, contracts::kHardcore, contracts::kNoItemLoss}) {
+        const auto factor = dictionaries.factors.factor(code);
+        if (factor) {
+            const double parsed = factorObject.value(QString::number(code)).toDouble();
+            require(factor.value().toDouble() == parsed, "a factor differs from the parsed number");
+        }
+    }
 
     Selection selection;
     for (const char click : parts.at(3)) {

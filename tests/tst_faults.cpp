@@ -1,0 +1,187 @@
+// Faults in the file system during a generation, through the real
+// oskenda-cli. The same selection was generated once before the fault; the
+// failed run must say which path failed and why, and leave the base folder
+// (the earlier archive included) and the selection exactly as they were.
+#include <QtTest>
+
+namespace {
+
+const QString kPack = QStringLiteral("workspace/datapack");
+const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
+// Without the hardcore contract, whose forced difficulty would change the selection.
+const QStringList kTokens = {"13", "23", "1000", "1020"};
+const QString kArchive = QStringLiteral("Oskenda6by_Velmaro.zip");  // (3 + 3) * 1.5 * 0.7 = 6.3
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry under the folder, the template pack aside: a file with its
+// bytes, a folder as "/".
+QMap<QString, QByteArray> baseFolderContent(const QString &base)
+{
+    QMap<QString, QByteArray> content;
+    QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(base).relativeFilePath(path);
+        if (relative == QLatin1String("workspace") || relative.startsWith(QLatin1String("workspace/")))
+            continue;
+        content.insert(relative, it.fileInfo().isDir() ? QByteArray("/") : readAll(path));
+    }
+    return content;
+}
+
+struct Run {
+    int exitCode = -1;  // -1: crashed or did not end
+    QString standardError;
+    QJsonObject report;
+};
+
+Run generate(const QString &base, const QString &reportPath)
+{
+    QProcess process;
+    process.setWorkingDirectory(base);
+    process.start(QStringLiteral(OSKENDA_CLI), QStringList{"--report", reportPath} + kTokens + QStringList{"generate"});
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    process.readAllStandardOutput();
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.standardError = QString::fromUtf8(process.readAllStandardError());
+    run.report = QJsonDocument::fromJson(readAll(reportPath)).object();
+    return run;
+}
+
+enum class Fault {
+    PackMissing,
+    FunctionFolderMissing,
+    FunctionFileIsFolder,
+    DanglingLink,
+    FunctionFileOnFullDisk,
+    ArchiveNameIsFolder,
+    MtimeBefore1980,
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class tst_Faults : public QObject {
+    Q_OBJECT
+private slots:
+    void failedGenerationLeavesEverything_data();
+    void failedGenerationLeavesEverything();
+};
+
+void tst_Faults::failedGenerationLeavesEverything_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("named");   // the path the status message must name, below the base folder
+    QTest::addColumn<QString>("reason");  // and what it must say about it
+
+    const QString qx = kFunctionFolder + QStringLiteral("/qx.mcfunction");
+    QTest::newRow("template pack missing") << Fault::PackMissing << qx << "No such file or directory";
+    QTest::newRow("function folder missing") << Fault::FunctionFolderMissing << qx << "No such file or directory";
+    QTest::newRow("function file replaced by a folder")
+        << Fault::FunctionFileIsFolder << kFunctionFolder + QStringLiteral("/tick.mcfunction") << "Is a directory";
+    QTest::newRow("dangling link in the pack")
+        << Fault::DanglingLink << kPack + QStringLiteral("/data/gone.json") << "No such file or directory";
+    QTest::newRow("function file on a full disk") << Fault::FunctionFileOnFullDisk << qx << "No space left on device";
+    QTest::newRow("archive name taken by a folder") << Fault::ArchiveNameIsFolder << kArchive << "它是一个文件夹";
+    QTest::newRow("pack file from 1979")
+        << Fault::MtimeBefore1980 << kPack + QStringLiteral("/pack.mcmeta") << "早于 1980 年";
+}
+
+void tst_Faults::failedGenerationLeavesEverything()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;  // outside the base folder, which must not change
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+
+    const Run first = generate(base.path(), reports.filePath(QStringLiteral("first.json")));
+    QVERIFY2(first.exitCode == 0, qPrintable(first.standardError));
+    QVERIFY(QFile::exists(base.filePath(kArchive)));
+
+    const auto path = [&](const QString &relative) { return base.filePath(relative); };
+    switch (fault) {
+    case Fault::PackMissing:
+        QVERIFY(QDir(path(kPack)).removeRecursively());
+        break;
+    case Fault::FunctionFolderMissing:
+        QVERIFY(QDir(path(kFunctionFolder)).removeRecursively());
+        break;
+    case Fault::FunctionFileIsFolder:
+        QVERIFY(QFile::remove(path(named)));
+        QVERIFY(QDir().mkdir(path(named)));
+        break;
+    case Fault::DanglingLink:
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("no such file")), path(named)));
+        break;
+    case Fault::FunctionFileOnFullDisk:
+        if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+            QSKIP("no /dev/full here");
+        QVERIFY(QFile::remove(path(named)));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path(named)));
+        break;
+    case Fault::ArchiveNameIsFolder:
+        QVERIFY(QFile::remove(path(named)));
+        QVERIFY(QDir().mkdir(path(named)));
+        {
+            QFile inside(path(named + QStringLiteral("/keep.txt")));
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+            inside.write("kept");
+        }
+        break;
+    case Fault::MtimeBefore1980: {
+        QFile file(path(named));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(1979, 12, 31), QTime(12, 0)), QFileDevice::FileModificationTime));
+        break;
+    }
+    }
+    const QMap<QString, QByteArray> before = baseFolderContent(base.path());
+
+    const Run failed = generate(base.path(), reports.filePath(QStringLiteral("failed.json")));
+    QVERIFY2(failed.exitCode == 1, qPrintable(QString::number(failed.exitCode) + failed.standardError));
+    const QString status = failed.report.value("status_view").toString();
+    QVERIFY2(status.startsWith(QStringLiteral("生成失败：")), qPrintable(status));
+    QVERIFY2(status.contains(QDir::toNativeSeparators(path(named))), qPrintable(status));
+    QVERIFY2(status.contains(reason), qPrintable(status));
+
+    // No new archive, no temporary file, the earlier archive byte for byte.
+    const QMap<QString, QByteArray> after = baseFolderContent(base.path());
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY2(after == before, "a file in the base folder changed");
+
+    QCOMPARE(failed.report.value("cvqx"), first.report.value("cvqx"));
+    QCOMPARE(failed.report.value("mpqx"), first.report.value("mpqx"));
+    QCOMPARE(failed.report.value("checked"), first.report.value("checked"));
+}
+
+QTEST_GUILESS_MAIN(tst_Faults)
+#include "tst_faults.moc"
