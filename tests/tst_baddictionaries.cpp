@@ -69,8 +69,15 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
+// Under the sanitizers a report also ends the program with status 1, which
+// is a designed status here: the report itself must be looked for.
+bool hasSanitizerReport(const QString &standardError)
+{
+    return standardError.contains(QLatin1String("Sanitizer")) || standardError.contains(QLatin1String("runtime error:"));
+}
+
 struct Run {
-    int exitCode = -1;  // -1: crashed or did not end
+    int exitCode = -1;  // -1: crashed or did not end, or a sanitizer reported
     QString standardError;
 };
 
@@ -87,9 +94,9 @@ Run runProgram(const QString &program, const QString &workingDirectory, const QS
         return run;
     }
     process.readAllStandardOutput();
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
     run.standardError = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit && !hasSanitizerReport(run.standardError))
+        run.exitCode = process.exitCode();
     return run;
 }
 
