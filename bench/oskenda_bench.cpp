@@ -30,24 +30,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tests/testsupport.h"
+
 namespace {
+
+using testsupport::copyTree;
 
 // Broad, free of conflicts, and without hardcore (1010), whose forced click pauses 0.5 s.
 const std::vector<int> kGenerationSelection = {13,  23,  33,  46,  54,  65,  82,  91,  103, 121,
                                                142, 152, 165, 172, 192, 203, 211, 232, 1020};
 constexpr int kClicks = 1000;
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 QAbstractButton *optionButton(mywindow &window, int code)
 {

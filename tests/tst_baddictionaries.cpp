@@ -4,28 +4,16 @@
 // where the user looks; a level is never shown when it cannot be right.
 #include <QtTest>
 
+#include "tests/testsupport.h"
+
 namespace {
+
+using testsupport::copyTree;
+using testsupport::hasSanitizerReport;
+using testsupport::readAll;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 const QString kDelivered = QStringLiteral(OSKENDA_DELIVERED_DIR);
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QJsonObject delivered(const QString &file)
 {
@@ -67,13 +55,6 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         files.insert(QDir(folder).relativeFilePath(path), readAll(path));
     }
     return files;
-}
-
-// Under the sanitizers a report also ends the program with status 1, which
-// is a designed status here: the report itself must be looked for.
-bool hasSanitizerReport(const QString &standardError)
-{
-    return standardError.contains(QLatin1String("Sanitizer")) || standardError.contains(QLatin1String("runtime error:"));
 }
 
 struct Run {

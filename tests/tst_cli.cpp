@@ -2,25 +2,17 @@
 // script would, and checks what it leaves behind.
 #include <QtTest>
 
+#include "tests/testsupport.h"
+
 namespace {
+
+using testsupport::copyTree;
+using testsupport::readAll;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
                                     "tick.mcfunction"};
 const QString kUsage = QStringLiteral("用法：oskenda-cli [--report FILE] TOKEN...");
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir source(from);
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 // Every file under the folder, relative to it, sorted.
 QStringList filesUnder(const QString &folder)
@@ -31,12 +23,6 @@ QStringList filesUnder(const QString &folder)
         files.append(QDir(folder).relativeFilePath(it.next()));
     files.sort();
     return files;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct Run {

@@ -4,31 +4,19 @@
 // (the earlier archive included) and the selection exactly as they were.
 #include <QtTest>
 
+#include "tests/testsupport.h"
+
 namespace {
+
+using testsupport::copyTree;
+using testsupport::hasSanitizerReport;
+using testsupport::readAll;
 
 const QString kPack = QStringLiteral("workspace/datapack");
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 // Without the hardcore contract, whose forced difficulty would change the selection.
 const QStringList kTokens = {"13", "23", "1000", "1020"};
 const QString kArchive = QStringLiteral("Oskenda6by_Velmaro.zip");  // (3 + 3) * 1.5 * 0.7 = 6.3
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every entry under the folder, the template pack aside: a file with its
 // bytes, a folder as "/".
@@ -45,13 +33,6 @@ QMap<QString, QByteArray> baseFolderContent(const QString &base)
         content.insert(relative, it.fileInfo().isDir() ? QByteArray("/") : readAll(path));
     }
     return content;
-}
-
-// Under the sanitizers a report also ends the program with status 1, which
-// is a designed status here: the report itself must be looked for.
-bool hasSanitizerReport(const QString &standardError)
-{
-    return standardError.contains(QLatin1String("Sanitizer")) || standardError.contains(QLatin1String("runtime error:"));
 }
 
 struct Run {

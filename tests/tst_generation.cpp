@@ -18,24 +18,16 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "tests/testsupport.h"
+
 namespace {
+
+using testsupport::copyTree;
+using testsupport::StdoutCapture;
 
 const QString kFunctions = QStringLiteral("workspace/datapack/data/common/functions/");
 const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
                                     "tick.mcfunction"};
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 // A copy of the delivered folder, the state over it, and the window, shown so
 // the generate button has its geometry.
@@ -104,40 +96,6 @@ QString selectionView(mywindow &w)
 {
     return w.textBrowser->toPlainText();
 }
-
-// Standard output captured into a temporary file for the lifetime of the object.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 #ifdef OSKENDA_PYTHON
 // One entry of the archive as Python's zipfile reads it, independent of libzip.

@@ -19,7 +19,11 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "tests/testsupport.h"
+
 namespace {
+
+using testsupport::StdoutCapture;
 
 Dictionaries deliveredDictionaries()
 {
@@ -117,40 +121,6 @@ struct Window {
     AppState state;
     ScopedAppState scope;
     mywindow w;
-};
-
-// Standard output captured into a temporary file for the lifetime of the object.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-
-    QStringList lines()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
 };
 
 }  // namespace
