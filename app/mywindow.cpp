@@ -21,13 +21,39 @@ const QString kTemplatePack = QStringLiteral("workspace/datapack");
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 
 // Trace lines are for whoever watches standard output; nothing reads them.
+// Within one action (a click, a generation) they are gathered and written at
+// its end in one go, not flushed line by line: a generation traces dozens.
+QByteArray g_pendingTrace;
+int g_traceBatches = 0;
+
+void flushTrace()
+{
+    std::fwrite(g_pendingTrace.constData(), 1, size_t(g_pendingTrace.size()), stdout);
+    std::fflush(stdout);
+    g_pendingTrace.clear();
+}
+
 void trace(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    g_pendingTrace += line.toUtf8();
+    g_pendingTrace += '\n';
+    if (g_traceBatches == 0)
+        flushTrace();
 }
+
+// A nested action (the forced click inside a generation) flushes what came
+// before it too, so the lines keep their order and show before its pause.
+class TraceBatch {
+public:
+    TraceBatch() { ++g_traceBatches; }
+    ~TraceBatch()
+    {
+        --g_traceBatches;
+        flushTrace();
+    }
+    TraceBatch(const TraceBatch &) = delete;
+    TraceBatch &operator=(const TraceBatch &) = delete;
+};
 
 AppState &currentState()
 {
@@ -55,6 +81,7 @@ mywindow::mywindow() : QMainWindow(nullptr), m_state(currentState())
 
 void mywindow::insertqx(int code)
 {
+    const TraceBatch batch;
     switch (contracts::insertCode(m_state.selection, code)) {
     case contracts::InsertTrace::Remove:
         trace(QStringLiteral("remove"));
@@ -139,6 +166,7 @@ void mywindow::appendToSelectionView(const QString &paragraph)
 
 void mywindow::write()
 {
+    const TraceBatch batch;
     m_lastGenerationSucceeded = false;
     textBrowser_2->clear();
     if (!conflict(QStringLiteral("yes")))

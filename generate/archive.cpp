@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,10 +26,11 @@ namespace generate {
 namespace {
 
 struct PackedFile {
-    QByteArray path;  // as the file system names it
-    QByteArray name;  // entry name: relative to the packed folder, joined by '/'
-    mode_t mode;      // of the file itself, also behind a link
+    QByteArray path;     // as the file system names it
+    QByteArray name;     // entry name: relative to the packed folder, joined by '/'
+    mode_t mode;         // of the file itself, also behind a link
     time_t mtime;
+    QByteArray content;  // read during the walk, so a read error names its file
 };
 
 QString shown(const QByteArray &path)
@@ -90,29 +93,56 @@ Status checkTime(const QByteArray &path, time_t mtime)
                           year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
 }
 
-// libzip opens the files only in zip_close, where a failure no longer says
-// which file it was; so each one is opened here once, and its metadata taken
-// from the open file, which behind a link is the file linked to.
-Status checkFile(const QByteArray &path, const QByteArray &name, std::vector<PackedFile> &files)
+// Read whole here, from the one open, so that a file that cannot be read is
+// named by the walk; its metadata comes from the open file, which behind a
+// link is the file linked to.
+Status readFile(int folder, const char *entry, const QByteArray &path, const QByteArray &name,
+                std::vector<PackedFile> &files)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    const int fd = ::openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return cannotRead(path, reason(errno));
+    const auto closeWith = [fd](Status status) {
+        ::close(fd);
+        return status;
+    };
     struct stat st;
-    const int statted = ::fstat(fd, &st);
-    const int statError = errno;
-    ::close(fd);
-    if (statted != 0)
-        return cannotRead(path, reason(statError));
+    if (::fstat(fd, &st) != 0)
+        return closeWith(cannotRead(path, reason(errno)));
     // A pipe or a device has no end to pack.
     if (!S_ISREG(st.st_mode))
-        return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
+        return closeWith(Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))});
     if (QString::fromUtf8(name).toUtf8() != name)
-        return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+        return closeWith(Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))});
     const Status time = checkTime(path, st.st_mtime);
     if (!time)
-        return time;
-    files.push_back(PackedFile{path, name, st.st_mode, st.st_mtime});
+        return closeWith(time);
+
+    // Up to the end, not to st_size: the file may change meanwhile, and some
+    // (in /proc) report no size at all.
+    QByteArray content;
+    content.resize(static_cast<int>(std::min<off_t>(st.st_size, 1 << 30)) + 1);
+    int size = 0;
+    for (;;) {
+        if (size == content.size()) {
+            if (size >= (1 << 30))
+                return closeWith(cannotRead(path, reason(EFBIG)));
+            content.resize(size * 2);
+        }
+        const ssize_t got = ::read(fd, content.data() + size, static_cast<size_t>(content.size() - size));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return closeWith(cannotRead(path, reason(errno)));
+        }
+        size += static_cast<int>(got);
+    }
+    ::close(fd);
+    content.resize(size);
+    files.push_back(PackedFile{path, name, st.st_mode, st.st_mtime, std::move(content)});
     return success();
 }
 
@@ -120,44 +150,46 @@ Status checkFile(const QByteArray &path, const QByteArray &name, std::vector<Pac
 // a folder's files, then each subfolder's whole tree in turn.
 Status walk(const QByteArray &folder, const QByteArray &prefix, std::vector<PackedFile> &files)
 {
-    DIR *dir = ::opendir(folder.constData());
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
         return cannotList(folder, errno);
-    std::vector<QByteArray> names;
-    int listError = 0;
+    // The folder's entries are looked up relative to it, and by the type the
+    // listing gives where it gives one.
+    const int at = ::dirfd(dir.get());
+    std::vector<QByteArray> subfolders;
     for (;;) {
         errno = 0;
-        const dirent *entry = ::readdir(dir);
+        const dirent *entry = ::readdir(dir.get());
         if (!entry) {
-            listError = errno;
+            if (errno != 0)
+                return cannotList(folder, errno);
             break;
         }
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    if (listError != 0)
-        return cannotList(folder, listError);
-
-    std::vector<QByteArray> subfolders;
-    for (const QByteArray &name : names) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
         const QByteArray path = folder + '/' + name;
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0)
-            return cannotRead(path, reason(errno));
-        if (S_ISDIR(st.st_mode)) {
-            subfolders.push_back(name);
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return cannotRead(path, reason(errno));
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        }
+        if (type == DT_DIR) {
+            subfolders.emplace_back(name);
             continue;
         }
         // A link to a folder is a subfolder that is never entered, so a link
-        // back up the tree cannot loop. A dangling link fails in checkFile.
+        // back up the tree cannot loop. A dangling link fails in readFile.
         struct stat target;
-        if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+        if (type == DT_LNK && ::fstatat(at, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
             continue;
-        const Status checked = checkFile(path, prefix + name, files);
-        if (!checked)
-            return checked;
+        const Status read = readFile(at, name, path, prefix + name, files);
+        if (!read)
+            return read;
     }
+    dir.reset();
     for (const QByteArray &name : subfolders) {
         const Status walked = walk(folder + '/' + name, prefix + name + '/', files);
         if (!walked)
@@ -175,97 +207,199 @@ struct SourceFree {
 using ArchiveHandle = std::unique_ptr<zip_t, ArchiveDiscard>;
 using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
 
-// libzip deletes an archive without entries in zip_close; the end record
-// alone is the valid empty archive.
-Status writeEmptyArchive(int fd, const QByteArray &archive)
+// One file's bytes, deflated already, as libzip reads them.
+struct DeflatedFile {
+    QByteArray bytes;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
+    qint64 read = 0;
+    zip_error_t error;
+};
+
+// A source whose data is compressed: libzip copies it as it is instead of
+// setting up a compressor of its own for every entry.
+zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    char endRecord[22] = {'P', 'K', 5, 6};
-    const ssize_t written = ::write(fd, endRecord, sizeof endRecord);
-    const int writeError = errno;
-    if (written != static_cast<ssize_t>(sizeof endRecord)) {
-        ::close(fd);
-        return cannotWriteArchive(archive, written < 0 ? reason(writeError) : reason(ENOSPC));
+    auto &file = *static_cast<DeflatedFile *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        file.read = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const auto left = static_cast<zip_uint64_t>(file.bytes.size() - file.read);
+        const auto n = static_cast<qint64>(std::min(length, left));
+        std::memcpy(data, file.bytes.constData() + file.read, static_cast<size_t>(n));
+        file.read += n;
+        return n;
     }
-    if (::close(fd) != 0)
-        return cannotWriteArchive(archive, reason(errno));
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &file.error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = file.size;
+        st->comp_size = static_cast<zip_uint64_t>(file.bytes.size());
+        st->crc = file.crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto *attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &file.error);
+        if (!attributes)
+            return -1;
+        // What libzip's own deflate marks: "maximum compression".
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->general_purpose_bit_flags = 1 << 1;
+        attributes->general_purpose_bit_mask = 3 << 1;
+        return 0;
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&file.error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&file.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// libzip's own deflate settings, so the bytes are those it would write; one
+// stream for all files, since setting one up costs more than deflating a
+// small file.
+Status deflateAll(const std::vector<PackedFile> &files, const QByteArray &archive,
+                  std::vector<DeflatedFile> &deflated)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return cannotWriteArchive(archive, reason(ENOMEM));
+    deflated.resize(files.size());
+    int result = Z_STREAM_END;
+    for (std::size_t i = 0; i < files.size() && result == Z_STREAM_END; ++i) {
+        const QByteArray &content = files[i].content;
+        DeflatedFile &out = deflated[i];
+        zip_error_init(&out.error);
+        out.size = static_cast<zip_uint64_t>(content.size());
+        out.crc = static_cast<zip_uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef *>(content.constData()), static_cast<uInt>(content.size())));
+        out.bytes.resize(static_cast<int>(deflateBound(&stream, static_cast<uLong>(content.size()))));
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
+        stream.avail_in = static_cast<uInt>(content.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.bytes.data());
+        stream.avail_out = static_cast<uInt>(out.bytes.size());
+        result = deflate(&stream, Z_FINISH);
+        out.bytes.resize(static_cast<int>(stream.total_out));
+        deflateReset(&stream);
+    }
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return cannotWriteArchive(archive, QString::fromLatin1(zError(result)));
     return success();
 }
 
-Status addEntries(zip_t *zip, const std::vector<PackedFile> &files, std::vector<SourceHandle> &sources)
+Status addEntries(zip_t *zip, const std::vector<PackedFile> &files, std::vector<DeflatedFile> &deflated)
 {
-    for (const PackedFile &file : files) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_file_create(file.path.constData(), 0, -1, &error);
-        if (!source) {
-            const Error failed = cannotRead(file.path, reason(&error));
-            zip_error_fini(&error);
-            return failed;
-        }
-        zip_error_fini(&error);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const PackedFile &file = files[i];
+        const auto failed = [&] {
+            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(file.path), reason(zip_get_error(zip)))};
+        };
+        // The state stays in deflated until the archive is finished.
+        zip_source_t *source = zip_source_function(zip, deflatedSource, &deflated[i]);
+        if (!source)
+            return failed();
         const zip_int64_t index = zip_file_add(zip, file.name.constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
-            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(file.path), reason(zip_get_error(zip)))};
+            return failed();
         }
-        // Kept past zip_close so a read failure there can be traced to its file.
-        zip_source_keep(source);
-        sources.emplace_back(source);
         const auto entry = static_cast<zip_uint64_t>(index);
-        // libzip's default method stores small, empty and incompressible files.
+        // Deflate named on the entry too, so libzip never stores the data or
+        // compresses it again.
         if (zip_set_file_compression(zip, entry, ZIP_CM_DEFLATE, 0) != 0
             || zip_file_set_mtime(zip, entry, file.mtime, 0) != 0
             || zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX,
                                                 static_cast<zip_uint32_t>(file.mode & 0xffff) << 16)
                    != 0)
-            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(file.path), reason(zip_get_error(zip)))};
+            return failed();
     }
     return success();
 }
 
-Status writeArchive(const std::vector<PackedFile> &files, const QByteArray &archive)
+// The archive is built in memory and written by the caller in one go: libzip
+// writing a file itself would add a temporary file and a rename of its own.
+Result<QByteArray> buildArchive(const std::vector<PackedFile> &files, const QByteArray &archive)
 {
-    // Created (or emptied) here, so an archive that cannot be written fails
-    // before any file's content is read.
-    const int fd = ::open(archive.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(archive), reason(errno))};
+    // libzip deletes an archive without entries in zip_close; the end record
+    // alone is the valid empty archive.
     if (files.empty())
-        return writeEmptyArchive(fd, archive);
-    ::close(fd);
+        return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
 
-    int code = 0;
+    std::vector<DeflatedFile> deflated;
+    const Status compressed = deflateAll(files, archive, deflated);
+    if (!compressed)
+        return compressed.error();
+    // Declared after deflated: libzip's sources point into it until they are freed.
+    const auto failed = [&archive](const zip_error_t *error) { return cannotWriteArchive(archive, reason(error)); };
+    zip_error_t error;
+    zip_error_init(&error);
+    SourceHandle buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
     // Without ZIP_TRUNCATE libzip would update an existing archive.
-    ArchiveHandle zip(zip_open(archive.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    ArchiveHandle zip(buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error) : nullptr);
     if (!zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const Error failed{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(archive), reason(&error))};
+        const Error open = failed(&error);
         zip_error_fini(&error);
-        return failed;
+        return open;
     }
-    std::vector<SourceHandle> sources;
-    const Status added = addEntries(zip.get(), files, sources);
+    zip_error_fini(&error);
+    // The archive takes the buffer over; kept, it outlives zip_close to be read.
+    zip_source_keep(buffer.get());
+
+    const Status added = addEntries(zip.get(), files, deflated);
     if (!added)
-        return added;
-    if (zip_close(zip.get()) == 0) {
-        zip.release();
-        return success();
-    }
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        zip_error_t *error = zip_source_error(sources[i].get());
-        if (zip_error_code_zip(error) != ZIP_ER_OK)
-            return cannotRead(files[i].path, reason(error));
-    }
-    return cannotWriteArchive(archive, reason(zip_get_error(zip.get())));
+        return added.error();
+    if (zip_close(zip.get()) != 0)
+        return failed(zip_get_error(zip.get()));
+    zip.release();
+
+    zip_stat_t st;
+    if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer.get()) != 0)
+        return failed(zip_source_error(buffer.get()));
+    QByteArray bytes(static_cast<int>(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_source_read(buffer.get(), bytes.data(), st.size);
+    zip_source_close(buffer.get());
+    if (got != static_cast<zip_int64_t>(st.size))
+        return failed(zip_source_error(buffer.get()));
+    return bytes;
 }
 
-Status writeArchiveOrRemove(const std::vector<PackedFile> &files, const QByteArray &archive)
+// Into a file already open, then cut to length; a failure removes it.
+Status writeArchive(int fd, const QByteArray &path, const QByteArray &shownPath, const QByteArray &bytes)
 {
-    const Status written = writeArchive(files, archive);
-    if (!written)
-        ::unlink(archive.constData());
-    return written;
+    int error = 0;
+    for (qint64 at = 0; at < bytes.size() && error == 0;) {
+        const ssize_t written = ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+        if (written > 0)
+            at += written;
+        else if (written == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    struct stat st;
+    if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, bytes.size()) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return success();
+    ::unlink(path.constData());
+    return cannotWriteArchive(shownPath, reason(error));
 }
 
 Result<std::vector<PackedFile>> collect(const QString &dirpath)
@@ -281,11 +415,20 @@ Result<std::vector<PackedFile>> collect(const QString &dirpath)
 
 Status zipDir(const QString &dirpath, const QString &outFullName)
 {
-    // The whole tree is checked before the archive exists.
+    // The whole tree is read before the archive exists.
     const auto files = collect(dirpath);
     if (!files)
         return files.error();
-    return writeArchiveOrRemove(files.value(), QFile::encodeName(outFullName));
+    const QByteArray archive = QFile::encodeName(outFullName);
+    const auto bytes = buildArchive(files.value(), archive);
+    if (!bytes)
+        return bytes.error();
+    // Not emptied on opening but cut to length after writing: on ext4,
+    // emptying frees (and discards) the old blocks and flushes at close.
+    const int fd = ::open(archive.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(archive), reason(errno))};
+    return writeArchive(fd, archive, archive, bytes.value());
 }
 
 Status packArchive(const QString &dirpath, const QString &archivePath)
@@ -298,22 +441,22 @@ Status packArchive(const QString &dirpath, const QString &archivePath)
     const auto files = collect(dirpath);
     if (!files)
         return files.error();
+    const auto bytes = buildArchive(files.value(), target);
+    if (!bytes)
+        return bytes.error();
 
     // A name of our own beside the archive, created exclusively; 0666 so the
     // archive gets the usual permissions after the rename.
     QByteArray temp;
-    for (int attempt = 0;; ++attempt) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
         temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            break;
-        }
-        if (errno != EEXIST || attempt == 100)
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
             return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(errno))};
     }
 
-    const Status written = writeArchiveOrRemove(files.value(), temp);
+    const Status written = writeArchive(fd, temp, target, bytes.value());
     if (!written)
         return written;
     if (std::rename(temp.constData(), target.constData()) != 0) {

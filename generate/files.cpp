@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace generate {
 
 Status writeTextFile(const QString &path, const QString &text)
@@ -10,22 +17,37 @@ Status writeTextFile(const QString &path, const QString &text)
     QByteArray bytes = text.toUtf8();
     bytes.replace('\n', "\r\n");
 
-    const auto failed = [&path](const QFile &file) {
+    const auto failed = [&path](int error) {
         return Error{QStringLiteral("无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString())};
+                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
     };
 
     // Written in place, not through a temporary file and a rename: whatever
     // stands at the path (a link, a device) is written to, never replaced.
-    // Unbuffered, so a full disk shows in write() and not only at close.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return failed(file);
-    if (file.write(bytes) != bytes.size())
-        return failed(file);
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return failed(file);
+    // Cut to length after writing rather than emptied on opening: on ext4,
+    // emptying a file frees (and discards) its blocks and flushes the new
+    // ones at close, which costs many times the write itself.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failed(errno);
+    int error = 0;
+    for (qint64 at = 0; at < bytes.size() && error == 0;) {
+        const ssize_t written = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (written > 0)
+            at += written;
+        else if (written == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    // Also when the length is unchanged: like emptying, it stamps the time.
+    struct stat st;
+    if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, bytes.size()) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return failed(error);
     return success();
 }
 

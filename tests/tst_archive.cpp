@@ -657,7 +657,7 @@ void tst_Archive::failure_data()
 
     QTest::newRow("template pack missing") << "missing pack" << systemReason(ENOENT);
     QTest::newRow("dangling link in the pack") << "dangling link" << systemReason(ENOENT);
-    // Opens during the walk, fails only when libzip reads it in zip_close.
+    // Opens like any file, but reading it fails: the walk must name it.
     QTest::newRow("file that fails while being read") << "read error" << systemReason(EIO);
     QTest::newRow("subfolder that cannot be listed") << "unlistable" << systemReason(EACCES);
     QTest::newRow("pipe in the pack") << "pipe" << QStringLiteral("它不是普通文件");
