@@ -1,5 +1,7 @@
 #include "generate/files.h"
 
+#include "generate/fileio.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -381,21 +383,7 @@ Result<QByteArray> buildArchive(const std::vector<PackedFile> &files, const QByt
 // Into a file already open, then cut to length; a failure removes it.
 Status writeArchive(int fd, const QByteArray &path, const QByteArray &shownPath, const QByteArray &bytes)
 {
-    int error = 0;
-    for (qint64 at = 0; at < bytes.size() && error == 0;) {
-        const ssize_t written = ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
-        if (written > 0)
-            at += written;
-        else if (written == 0)
-            error = ENOSPC;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    struct stat st;
-    if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, bytes.size()) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    const int error = writeWholeAndClose(fd, bytes);
     if (error == 0)
         return success();
     ::unlink(path.constData());

@@ -1,5 +1,7 @@
 #include "generate/files.h"
 
+#include "generate/fileio.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,24 +14,8 @@
 
 namespace generate {
 
-Status writeTextFile(const QString &path, const QString &text)
+int writeWholeAndClose(int fd, const QByteArray &bytes)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace('\n', "\r\n");
-
-    const auto failed = [&path](int error) {
-        return Error{QStringLiteral("无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
-    };
-
-    // Written in place, not through a temporary file and a rename: whatever
-    // stands at the path (a link, a device) is written to, never replaced.
-    // Cut to length after writing rather than emptied on opening: on ext4,
-    // emptying a file frees (and discards) its blocks and flushes the new
-    // ones at close, which costs many times the write itself.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return failed(errno);
     int error = 0;
     for (qint64 at = 0; at < bytes.size() && error == 0;) {
         const ssize_t written = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
@@ -46,6 +32,25 @@ Status writeTextFile(const QString &path, const QString &text)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
+    return error;
+}
+
+Status writeTextFile(const QString &path, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\n', "\r\n");
+
+    const auto failed = [&path](int error) {
+        return Error{QStringLiteral("无法写入文件 \"%1\"：%2")
+                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
+    };
+
+    // Written in place, not through a temporary file and a rename: whatever
+    // stands at the path (a link, a device) is written to, never replaced.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failed(errno);
+    const int error = writeWholeAndClose(fd, bytes);
     if (error != 0)
         return failed(error);
     return success();
