@@ -19,9 +19,6 @@ public:
     // The parsing half of load: the text as read from path, which only names
     // the file in messages.
     static Result<Dictionary> fromJson(const QByteArray &bytes, const QString &path);
-    // integerKeys: members whose number is written without fraction or exponent.
-    static Dictionary fromObject(const QJsonObject &object, const QString &fileName,
-                                 const QSet<QString> &integerKeys = {});
 
     // Look-ups convert the key to decimal text first; a missing key or a value
     // of the wrong kind is an error naming the file and the key.
@@ -31,6 +28,10 @@ public:
     QString fileName() const { return m_fileName; }
 
 private:
+    // integerKeys: members whose number is written without fraction or exponent.
+    static Dictionary fromObject(const QJsonObject &object, const QString &fileName,
+                                 const QSet<QString> &integerKeys);
+
     QJsonObject m_object;
     QString m_fileName;  // bare file name, for messages
     QSet<QString> m_integerKeys;

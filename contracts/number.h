@@ -26,11 +26,6 @@ public:
         return real(toDouble() * other.toDouble());
     }
 
-    bool operator==(const Number &o) const
-    {
-        return m_isInteger == o.m_isInteger && m_integer == o.m_integer
-            && (m_isInteger || m_real == o.m_real);
-    }
 
 private:
     constexpr Number(bool isInt, qint64 i, double d) : m_isInteger(isInt), m_integer(i), m_real(d) {}

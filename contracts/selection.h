@@ -14,8 +14,6 @@ struct Selection {
     QList<int> cvqx;  // regular option codes, at most one per family
     QList<int> mpqx;  // multiplier codes
 
-    bool has(int code) const { return cvqx.contains(code) || mpqx.contains(code); }
-    bool operator==(const Selection &o) const { return cvqx == o.cvqx && mpqx == o.mpqx; }
 };
 
 namespace contracts {

@@ -14,8 +14,7 @@ QString nonFinite(double value)
     return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
 }
 
-}  // namespace
-
+// Shortest round-trip digits in positional notation, at least one decimal.
 QString shortestReal(double value)
 {
     if (!std::isfinite(value))
@@ -28,6 +27,8 @@ QString shortestReal(double value)
         text += QLatin1String(".0");
     return text;
 }
+
+}  // namespace
 
 QString twoDecimal(double value)
 {

@@ -21,7 +21,4 @@ QString truncatedInteger(const Number &value);
 // Also the form in which a dictionary factor is shown.
 QString levelText(const Number &value);
 
-// The double part of levelText.
-QString shortestReal(double value);
-
 }  // namespace numberforms

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -39,6 +40,36 @@ inline QByteArray readAll(const QString &path)
 inline bool hasSanitizerReport(const QString &standardError)
 {
     return standardError.contains(QLatin1String("Sanitizer")) || standardError.contains(QLatin1String("runtime error:"));
+}
+
+struct ProcessRun {
+    int exitCode = -1;  // -1: crashed, did not end in time, or a sanitizer reported
+    QByteArray standardOutput;
+    QString standardError;
+};
+
+// Runs a program to its end. A program still running after the time-out is
+// killed: for the window that means it came up.
+inline ProcessRun runProgram(const QString &program, const QString &workingDirectory,
+                             const QStringList &arguments = {},
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                             int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ProcessRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit && !hasSanitizerReport(run.standardError))
+        run.exitCode = process.exitCode();
+    return run;
 }
 
 // Standard output captured into a temporary file for the lifetime of the object.

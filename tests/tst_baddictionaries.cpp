@@ -9,8 +9,9 @@
 namespace {
 
 using testsupport::copyTree;
-using testsupport::hasSanitizerReport;
+using testsupport::ProcessRun;
 using testsupport::readAll;
+using testsupport::runProgram;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 const QString kDelivered = QStringLiteral(OSKENDA_DELIVERED_DIR);
@@ -55,30 +56,6 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         files.insert(QDir(folder).relativeFilePath(path), readAll(path));
     }
     return files;
-}
-
-struct Run {
-    int exitCode = -1;  // -1: crashed or did not end, or a sanitizer reported
-    QString standardError;
-};
-
-Run runProgram(const QString &program, const QString &workingDirectory, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
-    Run run;
-    // A start that fails ends at once; still running means the window came up.
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    process.readAllStandardOutput();
-    run.standardError = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit && !hasSanitizerReport(run.standardError))
-        run.exitCode = process.exitCode();
-    return run;
 }
 
 // The designed outcomes of a start that works.
@@ -162,13 +139,13 @@ void tst_BadDictionaries::endsStartup()
     writeDictionary(file, content);
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
-    const Run window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), m_dir->path(), {});
+    const ProcessRun window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), m_dir->path(), {});
     QVERIFY2(window.exitCode == 1, qPrintable(QString::number(window.exitCode) + window.standardError));
     const QStringList lines = window.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(path(file)) && lines.first().contains(reason), qPrintable(lines.first()));
 
-    const Run cli = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
+    const ProcessRun cli = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
                                {"--report", "report.json", "13", "1000", "generate"});
     QVERIFY2(cli.exitCode == 2, qPrintable(QString::number(cli.exitCode) + cli.standardError));
     QVERIFY2(cli.standardError.contains(path(file)) && cli.standardError.contains(reason),
@@ -268,7 +245,7 @@ void tst_BadDictionaries::failsOnlyTheLookUp()
     writeDictionary(file, content);
     const QMap<QString, QByteArray> functionsBefore = snapshot(path(kFunctionFolder));
 
-    const Run run = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
+    const ProcessRun run = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
                                QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});
     const int exitCode = generation == Generation::Succeeds ? 0 : 1;
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));

@@ -25,30 +25,12 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QString standardError;
-};
+using Run = testsupport::ProcessRun;
 
 Run runCli(const QString &workingDirectory, const QStringList &arguments,
            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(OSKENDA_CLI), arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.standardOutput = process.readAllStandardOutput();
-    run.standardError = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return testsupport::runProgram(QStringLiteral(OSKENDA_CLI), workingDirectory, arguments, environment);
 }
 
 QJsonObject readReport(const QString &path)

@@ -9,7 +9,6 @@
 namespace {
 
 using testsupport::copyTree;
-using testsupport::hasSanitizerReport;
 using testsupport::readAll;
 
 const QString kPack = QStringLiteral("workspace/datapack");
@@ -36,26 +35,15 @@ QMap<QString, QByteArray> baseFolderContent(const QString &base)
 }
 
 struct Run {
-    int exitCode = -1;  // -1: crashed or did not end, or a sanitizer reported
-    QString standardError;
+    testsupport::ProcessRun process;
     QJsonObject report;
 };
 
 Run generate(const QString &base, const QString &reportPath)
 {
-    QProcess process;
-    process.setWorkingDirectory(base);
-    process.start(QStringLiteral(OSKENDA_CLI), QStringList{"--report", reportPath} + kTokens + QStringList{"generate"});
     Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    process.readAllStandardOutput();
-    run.standardError = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit && !hasSanitizerReport(run.standardError))
-        run.exitCode = process.exitCode();
+    run.process = testsupport::runProgram(QStringLiteral(OSKENDA_CLI), base,
+                                          QStringList{"--report", reportPath} + kTokens + QStringList{"generate"});
     run.report = QJsonDocument::fromJson(readAll(reportPath)).object();
     return run;
 }
@@ -112,7 +100,7 @@ void tst_Faults::failedGenerationLeavesEverything()
     QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
 
     const Run first = generate(base.path(), reports.filePath(QStringLiteral("first.json")));
-    QVERIFY2(first.exitCode == 0, qPrintable(first.standardError));
+    QVERIFY2(first.process.exitCode == 0, qPrintable(first.process.standardError));
     QVERIFY(QFile::exists(base.filePath(kArchive)));
 
     const auto path = [&](const QString &relative) { return base.filePath(relative); };
@@ -155,7 +143,7 @@ void tst_Faults::failedGenerationLeavesEverything()
     const QMap<QString, QByteArray> before = baseFolderContent(base.path());
 
     const Run failed = generate(base.path(), reports.filePath(QStringLiteral("failed.json")));
-    QVERIFY2(failed.exitCode == 1, qPrintable(QString::number(failed.exitCode) + failed.standardError));
+    QVERIFY2(failed.process.exitCode == 1, qPrintable(QString::number(failed.process.exitCode) + failed.process.standardError));
     const QString status = failed.report.value("status_view").toString();
     QVERIFY2(status.startsWith(QStringLiteral("生成失败：")), qPrintable(status));
     QVERIFY2(status.contains(QDir::toNativeSeparators(path(named))), qPrintable(status));

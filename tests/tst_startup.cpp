@@ -2,33 +2,18 @@
 // with one line on standard error naming the file.
 #include <QtTest>
 
+#include "tests/testsupport.h"
+
 namespace {
 
 const QStringList kDictionaries = {"cvqxdic.json", "mpqxdic.json", "muti_mpqxdic.json"};
 
-struct Run {
-    int exitCode = -1;
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    QString standardError;
-};
+using testsupport::ProcessRun;
 
-Run runOskenda(const QString &workingDirectory, const QString &program = QStringLiteral(OSKENDA_EXECUTABLE))
+ProcessRun runOskenda(const QString &workingDirectory, const QString &program = QStringLiteral(OSKENDA_EXECUTABLE))
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.setProgram(program);
-    process.start();
-    Run run;
-    if (!process.waitForFinished(20000)) {
-        // Still running means a window came up.
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.exitStatus = process.exitStatus();
-    run.standardError = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    // Still running after the time-out (exit code -1) means a window came up.
+    return testsupport::runProgram(program, workingDirectory, {}, QProcessEnvironment::systemEnvironment(), 20000);
 }
 
 void copyDictionaries(const QString &to)
@@ -77,8 +62,7 @@ void tst_Startup::badDictionaryEndsStartup()
         f.write(content);
     }
 
-    const Run run = runOskenda(dir.path());
-    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    const ProcessRun run = runOskenda(dir.path());
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
@@ -95,7 +79,7 @@ void tst_Startup::dictionaryBesideExecutableIsNotFound()
     QVERIFY(QFile::copy(QStringLiteral(OSKENDA_EXECUTABLE), program));
     copyDictionaries(programDir.path());
 
-    const Run run = runOskenda(workingDir.path(), program);
+    const ProcessRun run = runOskenda(workingDir.path(), program);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.standardError.contains(workingDir.filePath(QStringLiteral("cvqxdic.json"))),
              qPrintable(run.standardError));
