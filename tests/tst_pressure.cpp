@@ -1,0 +1,471 @@
+// Generation under pressure, through the real programs: two runs at once in
+// one base folder, a run killed while it packs, a function file cut short by
+// a file-size limit, packs past the plain format's limits, too little memory,
+// a base folder whose path the file-name encoding cannot hold, and replaced
+// files that must keep their mode.
+#include <QtTest>
+
+#include "tests/testsupport.h"
+
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OSKENDA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSKENDA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+using testsupport::copyTree;
+using testsupport::readAll;
+
+const QString kPack = QStringLiteral("workspace/datapack");
+const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
+                                    "tick.mcfunction"};
+
+// Two selections with archives of their own and different function files.
+const QStringList kFirst = {"13"};  // level 3
+const QString kFirstArchive = QStringLiteral("Oskenda3by_Velmaro.zip");
+const QStringList kSecond = {"46"};  // level 6
+const QString kSecondArchive = QStringLiteral("Oskenda6by_Velmaro.zip");
+
+struct Run {
+    testsupport::ProcessRun process;
+    QString status;  // the status view, from the report
+};
+
+QString bash()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("bash"));
+}
+
+// The CLI in the base folder with the tokens and "generate"; shellSetup, when
+// given, runs in bash first (limits), then the CLI replaces the shell.
+Run generate(const QString &base, const QString &reportPath, const QStringList &tokens,
+             const QString &shellSetup = QString())
+{
+    const QStringList arguments = QStringList{"--report", reportPath} + tokens + QStringList{"generate"};
+    Run run;
+    if (shellSetup.isEmpty()) {
+        run.process = testsupport::runProgram(QStringLiteral(OSKENDA_CLI), base, arguments);
+    } else {
+        run.process = testsupport::runProgram(
+            bash(), base,
+            QStringList{"-c", shellSetup + QStringLiteral("; exec \"$0\" \"$@\""), QStringLiteral(OSKENDA_CLI)}
+                + arguments);
+    }
+    run.status = QJsonDocument::fromJson(readAll(reportPath)).object().value("status_view").toString();
+    return run;
+}
+
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QString functionFile(const QString &base, const QString &name)
+{
+    return base + QLatin1Char('/') + kFunctionFolder + QLatin1Char('/') + name;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Noise that deflate cannot shrink, so packing it takes a while.
+QByteArray noise(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(15).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+bool makeEmptyFiles(const QString &folder, int count)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QFile file(folder + QStringLiteral("/e%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+// Python's zipfile reads every archive in one go, independent of the
+// writer, checking each CRC: per archive its entry count, the first bad
+// entry (null when none) and, per entry, a digest of its bytes.
+QJsonObject readArchives(const QStringList &archives)
+{
+    static const char script[] = R"(
+import hashlib, json, sys, zipfile
+result = {}
+for path in sys.argv[1:]:
+    try:
+        with zipfile.ZipFile(path) as z:
+            entries = z.infolist()
+            result[path] = {"count": len(entries), "bad": z.testzip(),
+                            "digests": {i.filename: hashlib.sha256(z.read(i)).hexdigest() for i in entries}}
+    except Exception as e:
+        result[path] = {"error": repr(e)}
+print(json.dumps(result))
+)";
+    QProcess python;
+    python.start(QStringLiteral(OSKENDA_PYTHON), QStringList{"-c", QString::fromLatin1(script)} + archives);
+    if (!python.waitForFinished(300000) || python.exitCode() != 0) {
+        qWarning("python: %s", python.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// The least address space (in KiB, for ulimit -v) with which the CLI starts
+// and clicks an option, found by bisection.
+qint64 startupAddressSpace(const QString &base)
+{
+    qint64 low = 16 * 1024;          // fails
+    qint64 high = 4 * 1024 * 1024;   // starts
+    const auto starts = [&base](qint64 kib) {
+        return testsupport::runProgram(
+                   bash(), base,
+                   {"-c", QStringLiteral("ulimit -v %1; exec \"$0\" 13").arg(kib), QStringLiteral(OSKENDA_CLI)})
+                   .exitCode
+            == 0;
+    };
+    if (!starts(high))
+        return -1;
+    while (high - low > 1024) {
+        const qint64 middle = (low + high) / 2;
+        (starts(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+enum class Replaced { Archive, FunctionFile };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Replaced)
+
+class tst_Pressure : public QObject {
+    Q_OBJECT
+private slots:
+    void twoGenerationsAtOnce();
+    void functionFileCutShort();
+    void killedGenerationLeavesNoTemporary();
+    void packPastPlainZipEntryCount();
+    void littleAddressSpace_data();
+    void littleAddressSpace();
+    void baseFolderPathNotUtf8_data();
+    void baseFolderPathNotUtf8();
+    void replacedFileKeepsMode_data();
+    void replacedFileKeepsMode();
+};
+
+// The launcher gives every start the same folder, so two windows, or a window
+// and a script, may press generate together.
+void tst_Pressure::twoGenerationsAtOnce()
+{
+    constexpr int kRounds = 50;
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString kept = work.filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().mkpath(kept));
+
+    // What each selection packs when it runs alone.
+    QStringList archives;
+    for (const auto &[tokens, archive] : {qMakePair(kFirst, kFirstArchive), qMakePair(kSecond, kSecondArchive)}) {
+        const QString alone = work.filePath(QStringLiteral("alone-") + archive);
+        QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), alone));
+        const Run run = generate(alone, work.filePath(QStringLiteral("alone.json")), tokens);
+        QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
+        archives.append(alone + QLatin1Char('/') + archive);
+    }
+
+    const QString base = work.filePath(QStringLiteral("shared"));
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base));
+    for (int round = 0; round < kRounds; ++round) {
+        QProcess first, second;
+        for (QProcess *process : {&first, &second}) {
+            process->setWorkingDirectory(base);
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->setStandardOutputFile(QProcess::nullDevice());
+        }
+        const QString firstReport = work.filePath(QStringLiteral("first.json"));
+        const QString secondReport = work.filePath(QStringLiteral("second.json"));
+        first.start(QStringLiteral(OSKENDA_CLI), QStringList{"--report", firstReport} + kFirst + QStringList{"generate"});
+        second.start(QStringLiteral(OSKENDA_CLI),
+                     QStringList{"--report", secondReport} + kSecond + QStringList{"generate"});
+        QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
+        for (const auto &[process, report] : {qMakePair(&first, firstReport), qMakePair(&second, secondReport)}) {
+            const QString status = QJsonDocument::fromJson(readAll(report)).object().value("status_view").toString();
+            QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(status)));
+        }
+        for (const QString &archive : {kFirstArchive, kSecondArchive}) {
+            const QString target = kept + QStringLiteral("/%1-").arg(round) + archive;
+            QVERIFY2(QFile::rename(base + QLatin1Char('/') + archive, target), qPrintable(target));
+            archives.append(target);
+        }
+    }
+    // No temporary file is left behind by either.
+    QCOMPARE(listing(base), listing(QStringLiteral(OSKENDA_DELIVERED_DIR)));
+
+    const QJsonObject read = readArchives(archives);
+    QCOMPARE(read.size(), archives.size());
+    const QJsonObject firstAlone = read.value(archives.at(0)).toObject();
+    const QJsonObject secondAlone = read.value(archives.at(1)).toObject();
+    QVERIFY(firstAlone.value("bad").isNull() && secondAlone.value("bad").isNull());
+    QVERIFY(firstAlone.value("digests") != secondAlone.value("digests"));
+    int wrong = 0;
+    QString firstWrong;
+    for (int i = 2; i < archives.size(); ++i) {
+        const QJsonObject archive = read.value(archives.at(i)).toObject();
+        const QJsonObject &alone = archives.at(i).endsWith(kFirstArchive) ? firstAlone : secondAlone;
+        if (!archive.value("bad").isNull() || archive.value("digests") != alone.value("digests")) {
+            if (wrong++ == 0)
+                firstWrong = QFileInfo(archives.at(i)).fileName();
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 archives hold files of the other run, first %3")
+                                        .arg(wrong)
+                                        .arg(archives.size() - 2)
+                                        .arg(firstWrong)));
+}
+
+// A full disk or a size limit that stops a function file half-way must leave
+// the earlier complete file, not its first part over the old tail.
+void tst_Pressure::functionFileCutShort()
+{
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const Run first = generate(base.path(), reports.filePath(QStringLiteral("first.json")), kFirst);
+    QVERIFY2(first.process.exitCode == 0, qPrintable(first.status));
+    const QString tick = functionFile(base.path(), QStringLiteral("tick.mcfunction"));
+    const QByteArray earlierTick = readAll(tick);
+    const QStringList baseBefore = listing(base.path());
+    const QStringList functionsBefore = listing(base.filePath(kFunctionFolder));
+
+    // 3 KiB: the other three files fit, the tick function (about 3.7 KB) does
+    // not. SIGXFSZ ignored, so the write fails with EFBIG as on a full disk.
+    QVERIFY(earlierTick.size() > 3072);
+    const Run cut = generate(base.path(), reports.filePath(QStringLiteral("cut.json")), kSecond,
+                             QStringLiteral("trap '' XFSZ; ulimit -f 3"));
+    QVERIFY2(cut.process.exitCode == 1, qPrintable(QString::number(cut.process.exitCode) + cut.status));
+    QVERIFY2(cut.status.contains(QDir::toNativeSeparators(tick)), qPrintable(cut.status));
+    QVERIFY2(cut.status.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(cut.status));
+
+    QCOMPARE(readAll(tick), earlierTick);
+    QCOMPARE(listing(base.filePath(kFunctionFolder)), functionsBefore);
+    QCOMPARE(listing(base.path()), baseBefore);
+}
+
+void tst_Pressure::killedGenerationLeavesNoTemporary()
+{
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    QVERIFY(writeBytes(base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
+    const QStringList before = listing(base.path());
+
+    // Killed while it writes: the archive's temporary file stands in the
+    // base folder, begun but unfinished.
+    QString stale;
+    for (int attempt = 0; attempt < 5 && stale.isEmpty(); ++attempt) {
+        QProcess process;
+        process.setWorkingDirectory(base.path());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(OSKENDA_CLI), QStringList(kFirst) << "generate");
+        QVERIFY(process.waitForStarted());
+        while (stale.isEmpty() && process.state() == QProcess::Running) {
+            for (const QString &name : listing(base.path())) {
+                if (name.startsWith(kFirstArchive) && name != kFirstArchive
+                    && QFileInfo(base.filePath(name)).size() > 0)
+                    stale = name;
+            }
+            QThread::msleep(1);
+        }
+        process.kill();
+        process.waitForFinished();
+        QFile::remove(base.filePath(kFirstArchive));
+    }
+    QVERIFY2(!stale.isEmpty(), "the generation never showed its temporary archive");
+    QVERIFY(QFileInfo::exists(base.filePath(stale)));
+
+    const Run run = generate(base.path(), reports.filePath(QStringLiteral("after.json")), kFirst);
+    QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
+    QCOMPARE(listing(base.path()), QStringList(before) << kFirstArchive);
+    const QJsonObject read = readArchives({base.filePath(kFirstArchive)}).value(base.filePath(kFirstArchive)).toObject();
+    QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
+    QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
+}
+
+// 70,000 entries: past the 65,535 that a plain end record can count.
+void tst_Pressure::packPastPlainZipEntryCount()
+{
+    constexpr int kEntries = 70000;
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    int delivered = 0;
+    for (QDirIterator it(base.filePath(kPack), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++delivered;
+    QVERIFY(makeEmptyFiles(base.filePath(kPack + QStringLiteral("/data/many")), kEntries));
+
+    const Run run = generate(base.path(), reports.filePath(QStringLiteral("many.json")), kFirst);
+    QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
+    const QString archive = base.filePath(kFirstArchive);
+    const QJsonObject read = readArchives({archive}).value(archive).toObject();
+    QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
+    QCOMPARE(read.value("count").toInt(), kEntries + delivered);
+    const QJsonObject digests = read.value("digests").toObject();
+    QVERIFY(digests.contains(QStringLiteral("data/many/e00000.txt")));
+    QVERIFY(digests.contains(QStringLiteral("data/many/e69999.txt")));
+}
+
+void tst_Pressure::littleAddressSpace_data()
+{
+    QTest::addColumn<bool>("largeFile");    // else 70,000 empty files
+    QTest::addColumn<int>("marginMiB");     // address space beyond what start-up needs
+    QTest::addColumn<bool>("succeeds");
+
+    // The archive streams through a bounded buffer: the file's size does not matter.
+    QTest::newRow("48 MB file within 32 MiB more than start-up") << true << 32 << true;
+    // The entry list itself does not fit: a failure like any other, no crash.
+    QTest::newRow("70,000 files within 4 MiB more than start-up") << false << 4 << false;
+}
+
+void tst_Pressure::littleAddressSpace()
+{
+#ifdef OSKENDA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer reserves terabytes of address space and cannot run under ulimit -v; "
+          "the normal build runs this test");
+#endif
+    QFETCH(bool, largeFile);
+    QFETCH(int, marginMiB);
+    QFETCH(bool, succeeds);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const qint64 startup = startupAddressSpace(base.path());
+    QVERIFY2(startup > 0, "the CLI does not start even with 4 GiB of address space");
+    if (largeFile)
+        QVERIFY(writeBytes(base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
+    else
+        QVERIFY(makeEmptyFiles(base.filePath(kPack + QStringLiteral("/data/many")), 70000));
+    const QStringList before = listing(base.path());
+
+    const Run run = generate(base.path(), reports.filePath(QStringLiteral("run.json")), kFirst,
+                             QStringLiteral("ulimit -v %1").arg(startup + marginMiB * 1024));
+    // -1: a signal (or a sanitizer report) ended it.
+    QVERIFY2(run.process.exitCode == (succeeds ? 0 : 1),
+             qPrintable(QStringLiteral("exit %1, status \"%2\", %3")
+                            .arg(run.process.exitCode)
+                            .arg(run.status, run.process.standardError.right(400))));
+    if (!succeeds) {
+        QVERIFY2(run.status.startsWith(QStringLiteral("生成失败：")), qPrintable(run.status));
+        QCOMPARE(listing(base.path()), before);
+        return;
+    }
+    const QString archive = base.filePath(kFirstArchive);
+    const QJsonObject read = readArchives({archive}).value(archive).toObject();
+    QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
+    QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
+}
+
+void tst_Pressure::baseFolderPathNotUtf8_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("window") << QStringLiteral(OSKENDA_EXECUTABLE) << 1;
+    QTest::newRow("command line") << QStringLiteral(OSKENDA_CLI) << 2;
+}
+
+// Every path the programs use is built from the base folder as text; a
+// folder name that the file-name encoding cannot hold would name files that
+// do not exist.
+void tst_Pressure::baseFolderPathNotUtf8()
+{
+    QFETCH(QString, program);
+    QFETCH(int, exitCode);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // "基础\xff": a lone 0xFF is never UTF-8. Made, filled and entered by
+    // bash, since a QString cannot hold the name.
+    const QString script = QStringLiteral(
+        "base=\"$(printf '%s/\\345\\237\\272\\347\\241\\200\\377' \"$1\")\" && mkdir \"$base\" "
+        "&& cp -R \"$2\"/. \"$base\"/ && cd \"$base\" && exec \"$3\" 13");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const testsupport::ProcessRun run = testsupport::runProgram(
+        bash(), dir.path(),
+        {"-c", script, QStringLiteral("bash"), dir.path(), QStringLiteral(OSKENDA_DELIVERED_DIR), program},
+        environment, 20000);
+    // QTemporaryDir cannot remove what it cannot name either.
+    const testsupport::ProcessRun removed =
+        testsupport::runProgram(bash(), dir.path(), {"-c", "rm -r -- \"$1\"/*", QStringLiteral("bash"), dir.path()});
+    QCOMPARE(removed.exitCode, 0);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
+    QVERIFY2(run.standardError.contains(QStringLiteral("基础文件夹")), qPrintable(run.standardError));
+    QVERIFY2(run.standardError.contains(QStringLiteral("UTF-8")), qPrintable(run.standardError));
+    QVERIFY2(!run.standardError.contains(QStringLiteral("cvqxdic.json")), qPrintable(run.standardError));
+}
+
+void tst_Pressure::replacedFileKeepsMode_data()
+{
+    QTest::addColumn<Replaced>("replaced");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("archive kept private") << Replaced::Archive << 0600;
+    QTest::newRow("function file kept group-readable") << Replaced::FunctionFile << 0640;
+    QTest::newRow("archive made world-writable") << Replaced::Archive << 0666;
+}
+
+void tst_Pressure::replacedFileKeepsMode()
+{
+    QFETCH(Replaced, replaced);
+    QFETCH(int, mode);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const QString path = replaced == Replaced::Archive ? base.filePath(kFirstArchive)
+                                                       : functionFile(base.path(), QStringLiteral("tick.mcfunction"));
+    QVERIFY(generate(base.path(), reports.filePath(QStringLiteral("first.json")), kFirst).process.exitCode == 0);
+    const QByteArray native = QFile::encodeName(path);
+    QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
+    struct stat earlier;
+    QVERIFY(::stat(native.constData(), &earlier) == 0);
+
+    // The same file again, written anew.
+    QVERIFY(generate(base.path(), reports.filePath(QStringLiteral("second.json")), kFirst).process.exitCode == 0);
+    struct stat after;
+    QVERIFY(::stat(native.constData(), &after) == 0);
+    QCOMPARE(QString::number(after.st_mode & 07777, 8), QString::number(mode, 8));
+}
+
+QTEST_GUILESS_MAIN(tst_Pressure)
+#include "tst_pressure.moc"
