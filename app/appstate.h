@@ -16,6 +16,9 @@ struct AppState {
     // The start-up of every program and test: the dictionaries of the base
     // folder, or the error of the first that fails.
     static Result<AppState> load(const QString &baseFolder);
+    // load for the working directory, the programs' base folder; fails when
+    // its path cannot be written as a file name's text.
+    static Result<AppState> loadWorkingDirectory();
 
     static AppState *current();
 };

@@ -2,13 +2,12 @@
 #include "mywindow.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    auto state = AppState::load(QDir::currentPath());
+    auto state = AppState::loadWorkingDirectory();
     if (!state) {
         std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());
         return 1;

@@ -4,7 +4,6 @@
 #include "contracts/numberforms.h"
 #include "contracts/selection.h"
 #include "generate/archive.h"
-#include "generate/files.h"
 #include "generate/functions.h"
 #include "generate/generation.h"
 #include "generate/tick.h"
@@ -13,9 +12,12 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLCDNumber>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QThread>
+
+#include <new>
 
 namespace {
 
@@ -135,31 +137,47 @@ void mywindow::write()
     textBrowser_2->clear();
     if (!conflict(QStringLiteral("yes")))
         return;
+    // Memory that runs out ends the generation like any other failure.
+    Result<Number> final = generate::outOfMemory();
+    try {
+        final = generateArchive();
+    } catch (const std::bad_alloc &) {
+        // What the generation held is freed on the way out, its lock released.
+    }
+    if (!final)
+        return failGeneration(final.error());
+    textBrowser_2->insertPlainText(generate::successMessage(final.value()));
+    m_lastGenerationSucceeded = true;
+}
+
+Result<Number> mywindow::generateArchive()
+{
     // A level that cannot be computed would fail half-way; refuse up front.
     const auto before = contracts::contractLevel(m_state.selection, m_state.dictionaries.factors);
     if (!before)
-        return failGeneration(before.error());
+        return before.error();
+    auto generation = generate::Generation::begin(m_state.baseFolder);
+    if (!generation)
+        return generation.error();
+    // From the first function file to the archive's rename.
+    m_generation = std::move(generation).value();
+    const auto held = qScopeGuard([this] { m_generation.reset(); });
 
     for (Status (mywindow::*writer)() : {&mywindow::write_tellraw, &mywindow::write_dragon,
                                           &mywindow::write_firstload, &mywindow::write_tick}) {
         const Status status = (this->*writer)();
         if (!status)
-            return failGeneration(status.error());
+            return status.error();
     }
 
     const auto packed = level();
     if (!packed)
-        return failGeneration(packed.error());
+        return packed.error();
     const Status zipped = zipDir(generate::templatePackFolder(m_state.baseFolder),
                                  generate::archivePath(m_state.baseFolder, packed.value()));
     if (!zipped)
-        return failGeneration(zipped.error());
-
-    const auto final = level();
-    if (!final)
-        return failGeneration(final.error());
-    textBrowser_2->insertPlainText(generate::successMessage(final.value()));
-    m_lastGenerationSucceeded = true;
+        return zipped.error();
+    return level();
 }
 
 void mywindow::failGeneration(const Error &error)
@@ -171,7 +189,10 @@ Status mywindow::writeFunction(const generate::FunctionText &function)
 {
     for (const QString &line : function.trace)
         trace(line);
-    return generate::writeTextFile(generate::functionFilePath(m_state.baseFolder, function.fileName), function.text);
+    Q_ASSERT_X(m_generation, "mywindow", "function files are written by a generation");
+    if (!m_generation)
+        return Error{QStringLiteral("没有进行中的生成")};
+    return m_generation->writeFunction(function);
 }
 
 Status mywindow::write_tellraw()

@@ -4,9 +4,12 @@
 #include "contracts/number.h"
 #include "contracts/result.h"
 #include "generate/functiontext.h"
+#include "generate/generation.h"
 #include "ui_qxofminecraft.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 // The one window: the form on itself, and every operation of the tool. The
 // methods read the widgets, call the core and show the result.
@@ -37,10 +40,13 @@ public:
     bool lastGenerationSucceeded() const { return m_lastGenerationSucceeded; }
 
 private:
+    // The steps of write after the conflict check; the level for the message.
+    Result<Number> generateArchive();
     Status writeFunction(const generate::FunctionText &function);
     void appendToSelectionView(const QString &paragraph);
     void failGeneration(const Error &error);
 
     AppState &m_state;
+    std::unique_ptr<generate::Generation> m_generation;  // while write runs
     bool m_lastGenerationSucceeded = false;
 };

@@ -3,7 +3,6 @@
 #include "mywindow.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 
@@ -31,7 +30,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    auto state = AppState::load(QDir::currentPath());
+    auto state = AppState::loadWorkingDirectory();
     if (!state)
         return fail(state.error().message);
 

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <zip.h>
 #include <zlib.h>
@@ -13,9 +12,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <memory>
+#include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,13 +31,9 @@ namespace generate {
 
 namespace {
 
-struct PackedFile {
-    QByteArray path;     // as the file system names it
-    QByteArray name;     // entry name: relative to the packed folder, joined by '/'
-    mode_t mode;         // of the file itself, also behind a link
-    time_t mtime;
-    QByteArray content;  // read during the walk, so a read error names its file
-};
+// Bounded buffers: what a generation holds of the pack at any time.
+constexpr int kReadBuffer = 256 * 1024;
+constexpr int kWriteBuffer = 1024 * 1024;
 
 QString shown(const QByteArray &path)
 {
@@ -73,6 +72,11 @@ Error cannotWriteArchive(const QByteArray &archive, const QString &why)
     return Error{QStringLiteral("无法写入压缩包 %1：%2").arg(shown(archive), why)};
 }
 
+Error notRegular(const QByteArray &path)
+{
+    return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
+}
+
 QByteArray withoutTrailingSlash(QByteArray path)
 {
     while (path.size() > 1 && path.endsWith('/'))
@@ -96,57 +100,343 @@ Status checkTime(const QByteArray &path, time_t mtime)
                           year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
 }
 
-// Read whole here, from the one open, so that a file that cannot be read is
-// named by the walk; its metadata comes from the open file, which behind a
-// link is the file linked to.
-Status readFile(int folder, const char *entry, const QByteArray &path, const QByteArray &name,
-                std::vector<PackedFile> &files)
-{
-    // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const FileDescriptor file(::openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.isOpen())
-        return cannotRead(path, reason(errno));
-    struct stat st;
-    if (::fstat(file.get(), &st) != 0)
-        return cannotRead(path, reason(errno));
-    // A pipe or a device has no end to pack.
-    if (!S_ISREG(st.st_mode))
-        return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
-    if (QString::fromUtf8(name).toUtf8() != name)
-        return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
-    const Status time = checkTime(path, st.st_mtime);
-    if (!time)
-        return time;
+struct ArchiveDiscard {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveDiscard>;
 
-    // Up to the end, not to st_size: the file may change meanwhile, and some
-    // (in /proc) report no size at all.
-    QByteArray content;
-    content.resize(static_cast<int>(std::min<off_t>(st.st_size, 1 << 30)) + 1);
-    int size = 0;
-    for (;;) {
-        if (size == content.size()) {
-            if (size >= (1 << 30))
-                return cannotRead(path, reason(EFBIG));
-            content.resize(size * 2);
-        }
-        const ssize_t got = ::read(file.get(), content.data() + size, static_cast<size_t>(content.size() - size));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return cannotRead(path, reason(errno));
-        }
-        size += static_cast<int>(got);
+// The archive's side of libzip: a source that writes the temporary file
+// through one bounded buffer. libzip writes each entry's header, its data,
+// then seeks back to complete the header; inside the buffer that costs no
+// system call.
+class ArchiveOutput {
+public:
+    explicit ArchiveOutput(QByteArray archive) : m_archive(std::move(archive)) { zip_error_init(&m_error); }
+    ~ArchiveOutput() { zip_error_fini(&m_error); }
+    ArchiveOutput(const ArchiveOutput &) = delete;
+    ArchiveOutput &operator=(const ArchiveOutput &) = delete;
+
+    void setFile(int fd) { m_fd = fd; }
+    qint64 size() const { return m_end; }
+    const std::optional<Error> &failure() const { return m_failure; }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<ArchiveOutput *>(state)->handle(data, length, command);
     }
-    content.resize(size);
-    files.push_back(PackedFile{path, name, st.st_mode, st.st_mtime, std::move(content)});
-    return success();
-}
+
+private:
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_STAT:
+            // Nothing there yet: libzip starts a new archive.
+            zip_error_set(&m_error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            m_position = m_end = 0;
+            return 0;
+        case ZIP_SOURCE_WRITE:
+            return write(static_cast<const char *>(data), qint64(length)) ? zip_int64_t(length) : -1;
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(m_position), zip_uint64_t(m_end), data,
+                                                                  length, &m_error);
+            if (at < 0)
+                return -1;
+            m_position = at;
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return m_position;
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return flush() ? 0 : -1;
+        case ZIP_SOURCE_ROLLBACK_WRITE:  // the caller removes the temporary file
+        case ZIP_SOURCE_REMOVE:          // an archive without entries: the caller writes it
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                ZIP_SOURCE_REMOVE, -1);
+        default:
+            // Reading back: never asked for an archive begun anew.
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    // The buffer holds the bytes from m_bufferStart on, one run without gaps.
+    bool write(const char *data, qint64 size)
+    {
+        const bool outside = m_position < m_bufferStart || m_position > m_bufferStart + m_buffered;
+        if (m_buffered > 0 && (outside || m_position - m_bufferStart + size > kWriteBuffer) && !flush())
+            return false;
+        if (m_buffered == 0)
+            m_bufferStart = m_position;
+        if (size >= kWriteBuffer) {
+            if (!writeAt(data, size, m_position))
+                return false;
+        } else {
+            if (m_buffer.isEmpty())
+                m_buffer.resize(kWriteBuffer);
+            const qint64 at = m_position - m_bufferStart;
+            std::memcpy(m_buffer.data() + at, data, size_t(size));
+            m_buffered = std::max(m_buffered, at + size);
+        }
+        m_position += size;
+        m_end = std::max(m_end, m_position);
+        return true;
+    }
+
+    bool flush()
+    {
+        if (m_buffered == 0)
+            return true;
+        const bool written = writeAt(m_buffer.constData(), m_buffered, m_bufferStart);
+        m_buffered = 0;
+        return written;
+    }
+
+    bool writeAt(const char *data, qint64 size, qint64 offset)
+    {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t n = ::pwrite(m_fd, data + done, size_t(size - done), offset + done);
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            const int error = n == 0 ? ENOSPC : errno;
+            m_failure = cannotWriteArchive(m_archive, reason(error));
+            zip_error_set(&m_error, ZIP_ER_WRITE, error);
+            return false;
+        }
+        return true;
+    }
+
+    QByteArray m_archive;  // for messages
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qint64 m_bufferStart = 0;
+    qint64 m_buffered = 0;
+    qint64 m_position = 0;
+    qint64 m_end = 0;
+    zip_error_t m_error;
+    std::optional<Error> m_failure;
+};
+
+// The pack's side: every entry's source reads its file when libzip asks for
+// its data, in entry order, and deflates it into libzip's buffer with one
+// stream for all files, since setting one up costs more than deflating a
+// small file. libzip copies data that is compressed already as it is.
+class PackReader {
+public:
+    PackReader(QByteArray folder, zip_t *zip) : m_folder(std::move(folder)), m_zip(zip) { zip_error_init(&m_error); }
+    ~PackReader()
+    {
+        if (m_streamReady)
+            deflateEnd(&m_stream);
+        zip_error_fini(&m_error);
+    }
+    PackReader(const PackReader &) = delete;
+    PackReader &operator=(const PackReader &) = delete;
+
+    // Registers the file found by the walk as the next entry.
+    Status add(const QByteArray &name, const QByteArray &path, const struct stat &st)
+    {
+        const auto failed = [&] {
+            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
+        };
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size)});
+        zip_source_t *source = zip_source_function(m_zip, &PackReader::callback, &m_entries.back());
+        if (!source)
+            return failed();
+        const zip_int64_t index = zip_file_add(m_zip, name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return failed();
+        }
+        const auto entry = zip_uint64_t(index);
+        m_entries.back().index = entry;
+        // Deflate named on the entry too, so libzip never stores the data or
+        // compresses it again.
+        if (zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, 0) != 0
+            || zip_file_set_mtime(m_zip, entry, st.st_mtime, 0) != 0
+            || zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(st.st_mode & 0xffff) << 16)
+                   != 0)
+            return failed();
+        return success();
+    }
+
+    bool empty() const { return m_entries.empty(); }
+    const std::optional<Error> &failure() const { return m_failure; }
+
+private:
+    struct Entry {
+        PackReader *reader;
+        zip_uint64_t index;
+        zip_uint64_t size;  // as the walk found it
+    };
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto &entry = *static_cast<Entry *>(state);
+        // No exception may cross libzip's C frames.
+        try {
+            return entry.reader->handle(entry, data, length, command);
+        } catch (const std::bad_alloc &) {
+            zip_error_set(&entry.reader->m_error, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t handle(const Entry &entry, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            return open(entry) ? 0 : -1;
+        case ZIP_SOURCE_READ:
+            return read(static_cast<Bytef *>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            m_file.close();
+            return 0;
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = entry.size;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            // Once read, the file as it was read: libzip takes the CRC and the size from here.
+            if (m_done && m_current == entry.index) {
+                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+                st->size = m_read;
+                st->crc = zip_uint32_t(m_crc);
+                st->comp_size = m_stream.total_out;
+            }
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            auto *attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &m_error);
+            if (!attributes)
+                return -1;
+            // What libzip's own deflate marks: "maximum compression".
+            attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->general_purpose_bit_flags = 1 << 1;
+            attributes->general_purpose_bit_mask = 3 << 1;
+            return 0;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    // Opened only now, so that no more than one file of the pack is open.
+    bool open(const Entry &entry)
+    {
+        m_current = entry.index;
+        m_done = false;
+        m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
+        // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
+        m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct stat st;
+        if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
+            return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
+        if (!S_ISREG(st.st_mode))
+            return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+        if (m_input.empty())
+            m_input.resize(kReadBuffer);
+        // libzip's own deflate settings, so the bytes are those it would write.
+        const int ready = m_streamReady ? deflateReset(&m_stream)
+                                        : deflateInit2(&m_stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS,
+                                                       MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+        if (ready != Z_OK)
+            return fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(ready))), ZIP_ER_MEMORY, 0);
+        m_streamReady = true;
+        m_stream.avail_in = 0;
+        m_crc = crc32(0, nullptr, 0);
+        m_read = 0;
+        m_atEnd = false;
+        return true;
+    }
+
+    // Up to the end, not to the size the walk saw: the file may change
+    // meanwhile, and some (in /proc) report no size at all.
+    zip_int64_t read(Bytef *out, zip_uint64_t length)
+    {
+        m_stream.next_out = out;
+        m_stream.avail_out = uInt(std::min<zip_uint64_t>(length, UINT_MAX));
+        while (m_stream.avail_out > 0 && !m_done) {
+            if (m_stream.avail_in == 0 && !m_atEnd) {
+                const ssize_t got = ::read(m_file.get(), m_input.data(), m_input.size());
+                if (got < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    fail(cannotRead(m_path, reason(errno)), ZIP_ER_READ, errno);
+                    return -1;
+                }
+                m_atEnd = got == 0;
+                m_crc = crc32(m_crc, m_input.data(), uInt(got));
+                m_read += zip_uint64_t(got);
+                m_stream.next_in = m_input.data();
+                m_stream.avail_in = uInt(got);
+            }
+            const int result = deflate(&m_stream, m_atEnd ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_END)
+                m_done = true;
+            else if (result != Z_OK && result != Z_BUF_ERROR) {
+                fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(result))), ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
+        }
+        return zip_int64_t(length - m_stream.avail_out);
+    }
+
+    bool fail(Error error, int zipError, int systemError)
+    {
+        m_failure = std::move(error);
+        zip_error_set(&m_error, zipError, systemError);
+        return false;
+    }
+
+    QByteArray m_folder;
+    zip_t *m_zip;
+    // Stable addresses: libzip holds a pointer to each until the archive is closed.
+    std::deque<Entry> m_entries;
+    std::vector<Bytef> m_input;
+    z_stream m_stream{};
+    bool m_streamReady = false;
+    // The entry being read, or read last.
+    FileDescriptor m_file;
+    QByteArray m_path;
+    zip_uint64_t m_current = 0;
+    zip_uint64_t m_read = 0;
+    uLong m_crc = 0;
+    bool m_atEnd = false;
+    bool m_done = false;
+    zip_error_t m_error;
+    std::optional<Error> m_failure;
+};
 
 // Top-down and depth-first in the order the platform lists each folder:
-// a folder's files, then each subfolder's whole tree in turn.
-Status walk(const QByteArray &folder, const QByteArray &prefix, std::vector<PackedFile> &files)
+// a folder's files, then each subfolder's whole tree in turn. Each file is
+// checked here, before the archive exists, and read only when packed.
+Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack)
 {
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
@@ -167,9 +457,9 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, std::vector<Pack
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
         const QByteArray path = folder + '/' + name;
+        struct stat st;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
-            struct stat st;
             if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 return cannotRead(path, reason(errno));
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
@@ -178,221 +468,80 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, std::vector<Pack
             subfolders.emplace_back(name);
             continue;
         }
+        // Behind a link, the file linked to; a dangling link fails here.
+        if (::fstatat(at, name, &st, 0) != 0)
+            return cannotRead(path, reason(errno));
         // A link to a folder is a subfolder that is never entered, so a link
-        // back up the tree cannot loop. A dangling link fails in readFile.
-        struct stat target;
-        if (type == DT_LNK && ::fstatat(at, name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+        // back up the tree cannot loop.
+        if (S_ISDIR(st.st_mode))
             continue;
-        const Status read = readFile(at, name, path, prefix + name, files);
-        if (!read)
-            return read;
+        // A pipe or a device has no end to pack.
+        if (!S_ISREG(st.st_mode))
+            return notRegular(path);
+        const QByteArray entryName = prefix + name;
+        if (QString::fromUtf8(entryName).toUtf8() != entryName)
+            return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+        const Status time = checkTime(path, st.st_mtime);
+        if (!time)
+            return time;
+        const Status added = pack.add(entryName, path, st);
+        if (!added)
+            return added;
     }
     dir.reset();
     for (const QByteArray &name : subfolders) {
-        const Status walked = walk(folder + '/' + name, prefix + name + '/', files);
+        const Status walked = walk(folder + '/' + name, prefix + name + '/', pack);
         if (!walked)
             return walked;
     }
     return success();
 }
 
-struct ArchiveDiscard {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-struct SourceFree {
-    void operator()(zip_source_t *source) const { zip_source_free(source); }
-};
-using ArchiveHandle = std::unique_ptr<zip_t, ArchiveDiscard>;
-using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
-
-// One file's bytes, deflated already, as libzip reads them.
-struct DeflatedFile {
-    QByteArray bytes;
-    zip_uint64_t size = 0;
-    zip_uint32_t crc = 0;
-    qint64 read = 0;
-    zip_error_t error;
-};
-
-// A source whose data is compressed: libzip copies it as it is instead of
-// setting up a compressor of its own for every entry.
-zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+Status pack(const QString &dirpath, const QByteArray &target)
 {
-    auto &file = *static_cast<DeflatedFile *>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        file.read = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const auto left = static_cast<zip_uint64_t>(file.bytes.size() - file.read);
-        const auto n = static_cast<qint64>(std::min(length, left));
-        std::memcpy(data, file.bytes.constData() + file.read, static_cast<size_t>(n));
-        file.read += n;
-        return n;
-    }
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &file.error);
-        if (!st)
-            return -1;
-        zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-        st->size = file.size;
-        st->comp_size = static_cast<zip_uint64_t>(file.bytes.size());
-        st->crc = file.crc;
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->encryption_method = ZIP_EM_NONE;
-        return sizeof(*st);
-    }
-    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
-        auto *attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &file.error);
-        if (!attributes)
-            return -1;
-        // What libzip's own deflate marks: "maximum compression".
-        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-        attributes->general_purpose_bit_flags = 1 << 1;
-        attributes->general_purpose_bit_mask = 3 << 1;
-        return 0;
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&file.error, data, length);
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
-    default:
-        zip_error_set(&file.error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
-// libzip's own deflate settings, so the bytes are those it would write; one
-// stream for all files, since setting one up costs more than deflating a
-// small file.
-Status deflateAll(const std::vector<PackedFile> &files, const QByteArray &archive,
-                  std::vector<DeflatedFile> &deflated)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
-        return cannotWriteArchive(archive, reason(ENOMEM));
-    deflated.resize(files.size());
-    int result = Z_STREAM_END;
-    for (std::size_t i = 0; i < files.size() && result == Z_STREAM_END; ++i) {
-        const QByteArray &content = files[i].content;
-        DeflatedFile &out = deflated[i];
-        zip_error_init(&out.error);
-        out.size = static_cast<zip_uint64_t>(content.size());
-        out.crc = static_cast<zip_uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef *>(content.constData()), static_cast<uInt>(content.size())));
-        out.bytes.resize(static_cast<int>(deflateBound(&stream, static_cast<uLong>(content.size()))));
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
-        stream.avail_in = static_cast<uInt>(content.size());
-        stream.next_out = reinterpret_cast<Bytef *>(out.bytes.data());
-        stream.avail_out = static_cast<uInt>(out.bytes.size());
-        result = deflate(&stream, Z_FINISH);
-        out.bytes.resize(static_cast<int>(stream.total_out));
-        deflateReset(&stream);
-    }
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        return cannotWriteArchive(archive, QString::fromLatin1(zError(result)));
-    return success();
-}
-
-Status addEntries(zip_t *zip, const std::vector<PackedFile> &files, std::vector<DeflatedFile> &deflated)
-{
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const PackedFile &file = files[i];
-        const auto failed = [&] {
-            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(file.path), reason(zip_get_error(zip)))};
-        };
-        // The state stays in deflated until the archive is finished.
-        zip_source_t *source = zip_source_function(zip, deflatedSource, &deflated[i]);
-        if (!source)
-            return failed();
-        const zip_int64_t index = zip_file_add(zip, file.name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return failed();
-        }
-        const auto entry = static_cast<zip_uint64_t>(index);
-        // Deflate named on the entry too, so libzip never stores the data or
-        // compresses it again.
-        if (zip_set_file_compression(zip, entry, ZIP_CM_DEFLATE, 0) != 0
-            || zip_file_set_mtime(zip, entry, file.mtime, 0) != 0
-            || zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX,
-                                                static_cast<zip_uint32_t>(file.mode & 0xffff) << 16)
-                   != 0)
-            return failed();
-    }
-    return success();
-}
-
-// The archive is built in memory and written by the caller in one go: libzip
-// writing a file itself would add a temporary file and a rename of its own.
-Result<QByteArray> buildArchive(const std::vector<PackedFile> &files, const QByteArray &archive)
-{
-    // libzip deletes an archive without entries in zip_close; the end record
-    // alone is the valid empty archive.
-    if (files.empty())
-        return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-
-    std::vector<DeflatedFile> deflated;
-    const Status compressed = deflateAll(files, archive, deflated);
-    if (!compressed)
-        return compressed.error();
-    // Declared after deflated: libzip's sources point into it until they are freed.
-    const auto failed = [&archive](const zip_error_t *error) { return cannotWriteArchive(archive, reason(error)); };
+    ArchiveOutput output(target);
     zip_error_t error;
     zip_error_init(&error);
-    SourceHandle buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    zip_source_t *destination = zip_source_function_create(&ArchiveOutput::callback, &output, &error);
     // Without ZIP_TRUNCATE libzip would update an existing archive.
-    ArchiveHandle zip(buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error) : nullptr);
+    ArchiveHandle zip(destination ? zip_open_from_source(destination, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr);
     if (!zip) {
-        const Error open = failed(&error);
+        if (destination)
+            zip_source_free(destination);
+        const Error open = cannotWriteArchive(target, reason(&error));
         zip_error_fini(&error);
         return open;
     }
     zip_error_fini(&error);
-    // The archive takes the buffer over; kept, it outlives zip_close to be read.
-    zip_source_keep(buffer.get());
 
-    const Status added = addEntries(zip.get(), files, deflated);
-    if (!added)
-        return added.error();
-    if (zip_close(zip.get()) != 0)
-        return failed(zip_get_error(zip.get()));
-    zip.release();
-
-    zip_stat_t st;
-    if (zip_source_stat(buffer.get(), &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer.get()) != 0)
-        return failed(zip_source_error(buffer.get()));
-    QByteArray bytes(static_cast<int>(st.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_source_read(buffer.get(), bytes.data(), st.size);
-    zip_source_close(buffer.get());
-    if (got != static_cast<zip_int64_t>(st.size))
-        return failed(zip_source_error(buffer.get()));
-    return bytes;
-}
-
-// Into a file already open, then cut to length; a failure removes it.
-Status writeArchive(FileDescriptor file, const QByteArray &path, const QByteArray &shownPath, const QByteArray &bytes)
-{
-    const int error = writeWholeAndClose(std::move(file), bytes);
-    if (error == 0)
-        return success();
-    ::unlink(path.constData());
-    return cannotWriteArchive(shownPath, reason(error));
-}
-
-Result<std::vector<PackedFile>> collect(const QString &dirpath)
-{
-    std::vector<PackedFile> files;
-    const Status walked = walk(withoutTrailingSlash(QFile::encodeName(dirpath)), QByteArray(), files);
+    // The whole tree is walked before the archive exists.
+    PackReader reader(withoutTrailingSlash(QFile::encodeName(dirpath)), zip.get());
+    const Status walked = walk(withoutTrailingSlash(QFile::encodeName(dirpath)), QByteArray(), reader);
     if (!walked)
-        return walked.error();
-    return files;
+        return walked;
+
+    Replacement replacement;
+    if (const int created = replacement.open(target); created != 0)
+        return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
+    output.setFile(replacement.fd());
+    if (zip_close(zip.get()) != 0) {
+        if (reader.failure())
+            return *reader.failure();
+        if (output.failure())
+            return *output.failure();
+        return cannotWriteArchive(target, reason(zip_get_error(zip.get())));
+    }
+    zip.release();
+    // libzip writes no archive without entries; the end record alone is the
+    // valid empty archive.
+    if (reader.empty() && output.size() == 0) {
+        static const char endRecord[22] = {'P', 'K', 5, 6};
+        if (const int written = writeAll(replacement.fd(), endRecord, sizeof endRecord); written != 0)
+            return cannotWriteArchive(target, reason(written));
+    }
+    if (const int committed = replacement.commit(); committed != 0)
+        return cannotWriteArchive(target, committed == EISDIR ? QStringLiteral("它是一个文件夹") : reason(committed));
+    return success();
 }
 
 }  // namespace
@@ -403,34 +552,13 @@ Status packArchive(const QString &dirpath, const QString &archivePath)
     struct stat st;
     if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return cannotWriteArchive(target, QStringLiteral("它是一个文件夹"));
-
-    const auto files = collect(dirpath);
-    if (!files)
-        return files.error();
-    const auto bytes = buildArchive(files.value(), target);
-    if (!bytes)
-        return bytes.error();
-
-    // A name of our own beside the archive, created exclusively; 0666 so the
-    // archive gets the usual permissions after the rename.
-    QByteArray temp;
-    FileDescriptor file;
-    for (int attempt = 0; !file.isOpen(); ++attempt) {
-        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        file = FileDescriptor(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.isOpen() && (errno != EEXIST || attempt == 100))
-            return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(errno))};
+    // A pack too large for the memory left fails like any other; what it
+    // holds is freed on the way out.
+    try {
+        return pack(dirpath, target);
+    } catch (const std::bad_alloc &) {
+        return cannotWriteArchive(target, QStringLiteral("内存不足"));
     }
-
-    const Status written = writeArchive(std::move(file), temp, target, bytes.value());
-    if (!written)
-        return written;
-    if (std::rename(temp.constData(), target.constData()) != 0) {
-        const int renameError = errno;
-        ::unlink(temp.constData());
-        return cannotWriteArchive(target, renameError == EISDIR ? QStringLiteral("它是一个文件夹") : reason(renameError));
-    }
-    return success();
 }
 
 }  // namespace generate

@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -37,25 +42,92 @@ int FileDescriptor::close()
     return result == 0 ? 0 : errno;
 }
 
-int writeWholeAndClose(FileDescriptor file, const QByteArray &bytes)
+int writeAll(int fd, const char *bytes, qint64 size)
 {
-    const int fd = file.get();
-    int error = 0;
-    for (qint64 at = 0; at < bytes.size() && error == 0;) {
-        const ssize_t written = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+    for (qint64 at = 0; at < size;) {
+        const ssize_t written = ::write(fd, bytes + at, size_t(size - at));
         if (written > 0)
             at += written;
         else if (written == 0)
-            error = ENOSPC;
+            return ENOSPC;
         else if (errno != EINTR)
-            error = errno;
+            return errno;
     }
+    return 0;
+}
+
+int writeWholeAndClose(FileDescriptor file, const QByteArray &bytes)
+{
+    const int fd = file.get();
+    int error = writeAll(fd, bytes.constData(), bytes.size());
     // Also when the length is unchanged: like emptying, it stamps the time.
     struct stat st;
     if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, bytes.size()) != 0)
         error = errno;
     const int closed = file.close();
     return error != 0 ? error : closed;
+}
+
+int Replacement::open(const QByteArray &target)
+{
+    m_target = target;
+    struct stat earlier;
+    const bool replacing = ::stat(target.constData(), &earlier) == 0 && S_ISREG(earlier.st_mode);
+    // A name of our own, created exclusively; 0666 so that a new file gets the
+    // usual permissions.
+    for (int attempt = 0;; ++attempt) {
+        m_temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        m_file = FileDescriptor(::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (m_file.isOpen())
+            break;
+        if (errno != EEXIST || attempt == 100) {
+            m_temporary.clear();
+            return errno;
+        }
+    }
+    // The earlier file's mode, as a save in place would have kept it.
+    if (replacing && ::fchmod(m_file.get(), earlier.st_mode & 07777) != 0)
+        return errno;
+    return 0;
+}
+
+int Replacement::commit()
+{
+    // Synced first: a write the disk refuses late (a full disk behind a
+    // network file system) must fail here, not after the rename.
+    int error = ::fdatasync(m_file.get()) == 0 ? 0 : errno;
+    const int closed = m_file.close();
+    if (error == 0)
+        error = closed;
+    if (error == 0 && std::rename(m_temporary.constData(), m_target.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        return error;
+    m_temporary.clear();
+    return 0;
+}
+
+Replacement::~Replacement()
+{
+    m_file.close();
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+}
+
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
+{
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[0-9a-z]+\\.tmp$"));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        if (!match.hasMatch() || !isReplaced(match.captured(1)))
+            continue;
+        // Links are left alone: the temporary files are plain files.
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
 }
 
 Status writeTextFile(const QString &path, const QString &text)
@@ -68,15 +140,26 @@ Status writeTextFile(const QString &path, const QString &text)
                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
     };
 
-    // Written in place, not through a temporary file and a rename: whatever
-    // stands at the path (a link, a device) is written to, never replaced.
-    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (!file.isOpen())
-        return failed(errno);
-    const int error = writeWholeAndClose(std::move(file), bytes);
-    if (error != 0)
-        return failed(error);
-    return success();
+    QByteArray target = QFile::encodeName(path);
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(target.constData(), resolved))
+        target = resolved;
+    if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+        if (!file.isOpen())
+            return failed(errno);
+        const int error = writeWholeAndClose(std::move(file), bytes);
+        return error == 0 ? success() : failed(error);
+    }
+
+    Replacement replacement;
+    int error = replacement.open(target);
+    if (error == 0)
+        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
+    if (error == 0)
+        error = replacement.commit();
+    return error == 0 ? success() : failed(error);
 }
 
 }  // namespace generate

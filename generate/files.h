@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace generate {
 
 // Owns an open file descriptor and closes it exactly once.
@@ -27,6 +29,9 @@ private:
     int m_fd;
 };
 
+// Writes the bytes to the open file from its current offset; 0 or the errno.
+int writeAll(int fd, const char *bytes, qint64 size);
+
 // Writes the bytes to the open file from its start, cuts a regular file to
 // their length and closes it. Returns 0, or the errno of the first failure.
 // Cut after writing rather than emptied on opening: on ext4, emptying a file
@@ -34,8 +39,34 @@ private:
 // costs many times the write itself.
 int writeWholeAndClose(FileDescriptor file, const QByteArray &bytes);
 
-// Creates or truncates the file and writes the text whole: UTF-8 without BOM,
-// every '\n' written as CR LF. Never creates a folder.
+// A file replaced whole or not at all. Its new bytes go to a temporary file
+// beside it, named "<file name>.<random>.tmp", which takes the earlier file's
+// mode, is synced and then renamed over it. Until then the earlier file stands
+// untouched; dropped uncommitted, the temporary file is removed.
+class Replacement {
+public:
+    // target: the file's path as the file system names it. 0 or the errno.
+    int open(const QByteArray &target);
+    int fd() const { return m_file.get(); }
+    // 0 or the errno; on failure the temporary file is gone too.
+    int commit();
+    ~Replacement();
+
+private:
+    QByteArray m_target;
+    QByteArray m_temporary;
+    FileDescriptor m_file;
+};
+
+// Removes the temporary files that replacements in the folder left when they
+// were killed: "<name>.<random>.tmp" for every name the predicate accepts,
+// regular files only. Only safe while nobody else replaces files there.
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced);
+
+// Replaces the file whole with the text: UTF-8 without BOM, every '\n'
+// written as CR LF. Never creates a folder. What stands at the path and is no
+// regular file (a device, a folder) is written to in place, never replaced;
+// a link is followed to the file it names.
 Status writeTextFile(const QString &path, const QString &text);
 
 }  // namespace generate

@@ -1,8 +1,13 @@
 #include "generate/generation.h"
 
 #include "contracts/numberforms.h"
+#include "generate/files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
 
 namespace generate {
 
@@ -11,6 +16,48 @@ namespace {
 QString below(const QString &baseFolder, const QString &relative)
 {
     return QDir::cleanPath(baseFolder + QLatin1Char('/') + relative);
+}
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+QString lockFilePath(const QString &baseFolder)
+{
+    return below(baseFolder, QStringLiteral(".oskenda-generation.lock"));
+}
+
+// The names archiveName gives, whatever the level.
+bool isArchiveName(const QString &name)
+{
+    static const QRegularExpression archive(QStringLiteral("^Oskenda-?[0-9]+by_Velmaro\\.zip$"));
+    return archive.match(name).hasMatch();
+}
+
+Error lockFailed(const QString &baseFolder, QLockFile &lock)
+{
+    const QString path = lockFilePath(baseFolder);
+    switch (lock.error()) {
+    case QLockFile::LockFailedError: {
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        if (!lock.getLockInfo(&pid, &host, &program))
+            return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
+                             .arg(quoted(baseFolder), QString::number(kLockWaitSeconds))};
+        return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
+                                    "请等它结束后再生成")
+                         .arg(quoted(baseFolder), program, QString::number(pid), host,
+                              QString::number(kLockWaitSeconds))};
+    }
+    case QLockFile::PermissionError:
+        return Error{QStringLiteral("无法创建锁文件 %1：没有写入权限").arg(quoted(path))};
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return Error{QStringLiteral("无法创建锁文件 %1").arg(quoted(path))};
 }
 
 }  // namespace
@@ -43,6 +90,46 @@ QString successMessage(const Number &level)
 QString failureMessage(const Error &error)
 {
     return QStringLiteral("生成失败：") + error.message;
+}
+
+Error outOfMemory()
+{
+    return Error{QStringLiteral("内存不足")};
+}
+
+Generation::Generation(const QString &baseFolder)
+    : m_baseFolder(baseFolder), m_lock(lockFilePath(baseFolder))
+{
+    // Held for as long as a generation runs, however long a large pack takes;
+    // a lock whose process is gone is taken over all the same.
+    m_lock.setStaleLockTime(0);
+}
+
+Result<std::unique_ptr<Generation>> Generation::begin(const QString &baseFolder)
+{
+    std::unique_ptr<Generation> generation(new Generation(baseFolder));
+    QElapsedTimer waited;
+    waited.start();
+    while (!generation->m_lock.tryLock(0)) {
+        if (generation->m_lock.error() != QLockFile::LockFailedError || waited.hasExpired(kLockWaitSeconds * 1000))
+            return lockFailed(baseFolder, generation->m_lock);
+        QThread::msleep(20);
+    }
+    removeStaleTemporaries(baseFolder, isArchiveName);
+    return generation;
+}
+
+Status Generation::writeFile(const QString &path, const QString &text)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    removeStaleTemporaries(file.path(), [&name](const QString &replaced) { return replaced == name; });
+    return writeTextFile(path, text);
+}
+
+Status Generation::writeFunction(const FunctionText &function)
+{
+    return writeFile(functionFilePath(m_baseFolder, function.fileName), function.text);
 }
 
 }  // namespace generate

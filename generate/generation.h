@@ -2,8 +2,12 @@
 
 #include "contracts/number.h"
 #include "contracts/result.h"
+#include "generate/functiontext.h"
 
+#include <QLockFile>
 #include <QString>
+
+#include <memory>
 
 // Where a generation reads and writes below the base folder, what it names
 // the archive, and what it tells the user at the end.
@@ -23,5 +27,38 @@ QString archivePath(const QString &baseFolder, const Number &level);
 QString successMessage(const Number &level);
 // "生成失败：" + the error's message.
 QString failureMessage(const Error &error);
+
+// A generation that ran out of memory.
+Error outOfMemory();
+
+// How long a generation waits for another one in its base folder to end.
+constexpr int kLockWaitSeconds = 5;
+
+// One generation in a base folder, from its first file to the archive's
+// rename. For its lifetime it holds the folder's lock, so that generations in
+// one folder (two windows, a window and the command line) follow one another
+// instead of mixing their files; it releases the lock when destroyed.
+class Generation {
+public:
+    // Waits up to kLockWaitSeconds for a generation running in the folder;
+    // then fails, naming it. Once the lock is held, removes the temporary
+    // archives that killed generations left.
+    static Result<std::unique_ptr<Generation>> begin(const QString &baseFolder);
+
+    // Every file a generation writes goes through here, so that each is
+    // written under the lock and replaced whole or not at all.
+    Status writeFile(const QString &path, const QString &text);
+    // A function file into the function folder.
+    Status writeFunction(const FunctionText &function);
+
+    Generation(const Generation &) = delete;
+    Generation &operator=(const Generation &) = delete;
+
+private:
+    explicit Generation(const QString &baseFolder);
+
+    QString m_baseFolder;
+    QLockFile m_lock;
+};
 
 }  // namespace generate

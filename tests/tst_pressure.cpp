@@ -5,7 +5,7 @@
 // files that must keep their mode.
 #include <QtTest>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -301,7 +301,7 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
                     && QFileInfo(base.filePath(name)).size() > 0)
                     stale = name;
             }
-            QThread::msleep(1);
+            process.waitForFinished(1);  // also notices the end of the process
         }
         process.kill();
         process.waitForFinished();
@@ -312,7 +312,9 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
 
     const Run run = generate(base.path(), reports.filePath(QStringLiteral("after.json")), kFirst);
     QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
-    QCOMPARE(listing(base.path()), QStringList(before) << kFirstArchive);
+    QStringList expected = QStringList(before) << kFirstArchive;
+    expected.sort();
+    QCOMPARE(listing(base.path()), expected);
     const QJsonObject read = readArchives({base.filePath(kFirstArchive)}).value(base.filePath(kFirstArchive)).toObject();
     QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
     QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
