@@ -1,6 +1,6 @@
 // What a generation and an option click cost on the real window, and the
-// floor a generation is measured against: reading the packed files and
-// deflating their bytes, nothing else.
+// floor a generation is measured against: the least work any generation of
+// the same pack must do, with the same durability.
 #include "appstate.h"
 #include "contracts/catalogue.h"
 #include "generate/archive.h"
@@ -101,32 +101,88 @@ void packingAlone(benchmark::State &state)
     }
 }
 
-// The least any packing of the pack must do: find the files, read them, deflate them.
-void floorReadAndDeflate(benchmark::State &state)
+// Writes the bytes as a generation replaces a file: a temporary file beside
+// it, synced, then renamed over it.
+bool replaceWith(const std::string &path, const unsigned char *bytes, size_t size)
+{
+    const std::string temporary = path + ".floor.tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t at = 0; ok && at < size;) {
+        const ssize_t n = ::write(fd, bytes + at, size - at);
+        ok = n > 0;
+        at += ok ? size_t(n) : 0;
+    }
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// The least any generation must do, with the durability the product gives
+// its files: write each generated file once; read every file of the pack and
+// deflate it at the archive's level with one stream, reset between files;
+// write the archive once.
+void floorGeneration(benchmark::State &state)
 {
     const std::filesystem::path pack = g_generation->pack().toStdString();
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> deflated;
+    const std::filesystem::path functions = pack / "data" / "common" / "functions";
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> generated;
+    for (const char *name : {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"}) {
+        const QByteArray bytes = testsupport::readAll(QString::fromStdString((functions / name).string()));
+        generated.emplace_back((functions / name).string(), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
+    const std::string archive = g_generation->dir.filePath(QStringLiteral("floor.zip")).toStdString();
+
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
+        state.SkipWithError("deflateInit2 failed");
+        return;
+    }
+    std::vector<unsigned char> input(256 * 1024);
+    std::vector<unsigned char> output;
     std::int64_t total = 0;
     for (auto _ : state) {
+        for (const auto &[path, bytes] : generated) {
+            if (!replaceWith(path, bytes.data(), bytes.size())) {
+                state.SkipWithError("cannot write a generated file");
+                return;
+            }
+        }
+        output.clear();
         for (const auto &entry : std::filesystem::recursive_directory_iterator(pack)) {
             if (!entry.is_regular_file())
                 continue;
-            std::FILE *file = std::fopen(entry.path().c_str(), "rb");
-            if (!file) {
+            const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
                 state.SkipWithError("cannot read a file of the pack");
                 return;
             }
-            bytes.resize(entry.file_size());
-            const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
-            uLongf size = compressBound(uLong(read));
-            deflated.resize(size);
-            compress2(deflated.data(), &size, bytes.data(), uLong(read), Z_DEFAULT_COMPRESSION);
-            benchmark::DoNotOptimize(deflated.data());
-            total += std::int64_t(read);
+            deflateReset(&stream);
+            for (bool atEnd = false; !atEnd;) {
+                const ssize_t got = ::read(fd, input.data(), input.size());
+                atEnd = got <= 0;
+                stream.next_in = input.data();
+                stream.avail_in = atEnd ? 0 : uInt(got);
+                total += atEnd ? 0 : got;
+                do {
+                    const size_t used = output.size();
+                    output.resize(used + 64 * 1024);
+                    stream.next_out = output.data() + used;
+                    stream.avail_out = 64 * 1024;
+                    deflate(&stream, atEnd ? Z_FINISH : Z_NO_FLUSH);
+                    output.resize(output.size() - stream.avail_out);
+                } while (stream.avail_out == 0);
+            }
+            ::close(fd);
+        }
+        if (!replaceWith(archive, output.data(), output.size())) {
+            state.SkipWithError("cannot write the archive");
+            return;
         }
     }
+    deflateEnd(&stream);
     state.SetBytesProcessed(total);
 }
 
@@ -278,7 +334,7 @@ int main(int argc, char *argv[])
 
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("generation/floor", floorReadAndDeflate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("generation/floor", floorGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("clicks/1000", optionClicks, false)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("clicks/1000/painted", optionClicks, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 

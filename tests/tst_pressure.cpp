@@ -7,6 +7,7 @@
 
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -165,6 +166,7 @@ class tst_Pressure : public QObject {
     Q_OBJECT
 private slots:
     void twoGenerationsAtOnce();
+    void folderHeldByAnotherGeneration();
     void functionFileCutShort();
     void killedGenerationLeavesNoTemporary();
     void packPastPlainZipEntryCount();
@@ -245,6 +247,39 @@ void tst_Pressure::twoGenerationsAtOnce()
                                         .arg(wrong)
                                         .arg(archives.size() - 2)
                                         .arg(firstWrong)));
+}
+
+// A generation that does not end within the wait: the second one gives up,
+// naming it, before it writes anything.
+void tst_Pressure::folderHeldByAnotherGeneration()
+{
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    QVERIFY(generate(base.path(), reports.filePath(QStringLiteral("first.json")), kFirst).process.exitCode == 0);
+    const QByteArray earlierTick = readAll(functionFile(base.path(), QStringLiteral("tick.mcfunction")));
+    const QByteArray earlierArchive = readAll(base.filePath(kFirstArchive));
+
+    // This test stands for the other generation, holding the folder's lock.
+    QLockFile other(base.filePath(QStringLiteral(".oskenda-generation.lock")));
+    QVERIFY(other.tryLock(0));
+    const QStringList before = listing(base.path());
+    const Run refused = generate(base.path(), reports.filePath(QStringLiteral("refused.json")), kSecond);
+    QVERIFY2(refused.process.exitCode == 1, qPrintable(refused.status + refused.process.standardError));
+    QVERIFY2(refused.status.startsWith(QStringLiteral("生成失败：")), qPrintable(refused.status));
+    QVERIFY2(refused.status.contains(QStringLiteral("另一个生成")), qPrintable(refused.status));
+    QVERIFY2(refused.status.contains(QCoreApplication::applicationName()), qPrintable(refused.status));
+    QVERIFY2(refused.status.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(refused.status));
+    QCOMPARE(readAll(functionFile(base.path(), QStringLiteral("tick.mcfunction"))), earlierTick);
+    QCOMPARE(readAll(base.filePath(kFirstArchive)), earlierArchive);
+    QCOMPARE(listing(base.path()), before);
+
+    // Released, the same press goes through.
+    other.unlock();
+    const Run after = generate(base.path(), reports.filePath(QStringLiteral("after.json")), kSecond);
+    QVERIFY2(after.process.exitCode == 0, qPrintable(after.status));
+    QVERIFY(QFileInfo::exists(base.filePath(kSecondArchive)));
 }
 
 // A full disk or a size limit that stops a function file half-way must leave
