@@ -70,6 +70,20 @@ Run generate(const QString &base, const QString &reportPath, const QStringList &
     return run;
 }
 
+// A fresh base folder with what is delivered, and a folder beside it for the
+// reports, so that they never change the base folder.
+struct Folder {
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    int runs = 0;
+
+    bool make() { return base.isValid() && reports.isValid() && copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()); }
+    Run generate(const QStringList &tokens, const QString &shellSetup = QString())
+    {
+        return ::generate(base.path(), reports.filePath(QStringLiteral("%1.json").arg(++runs)), tokens, shellSetup);
+    }
+};
+
 QStringList listing(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -253,104 +267,98 @@ void tst_Pressure::twoGenerationsAtOnce()
 // naming it, before it writes anything.
 void tst_Pressure::folderHeldByAnotherGeneration()
 {
-    QTemporaryDir base;
-    QTemporaryDir reports;
-    QVERIFY(base.isValid() && reports.isValid());
-    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
-    QVERIFY(generate(base.path(), reports.filePath(QStringLiteral("first.json")), kFirst).process.exitCode == 0);
-    const QByteArray earlierTick = readAll(functionFile(base.path(), QStringLiteral("tick.mcfunction")));
-    const QByteArray earlierArchive = readAll(base.filePath(kFirstArchive));
+    Folder f;
+    QVERIFY(f.make());
+    QVERIFY(f.generate(kFirst).process.exitCode == 0);
+    const QByteArray earlierTick = readAll(functionFile(f.base.path(), QStringLiteral("tick.mcfunction")));
+    const QByteArray earlierArchive = readAll(f.base.filePath(kFirstArchive));
 
     // This test stands for the other generation, holding the folder's lock.
-    QLockFile other(base.filePath(QStringLiteral(".oskenda-generation.lock")));
+    QLockFile other(f.base.filePath(QStringLiteral(".oskenda-generation.lock")));
     QVERIFY(other.tryLock(0));
-    const QStringList before = listing(base.path());
-    const Run refused = generate(base.path(), reports.filePath(QStringLiteral("refused.json")), kSecond);
+    const QStringList before = listing(f.base.path());
+    const Run refused = f.generate(kSecond);
     QVERIFY2(refused.process.exitCode == 1, qPrintable(refused.status + refused.process.standardError));
     QVERIFY2(refused.status.startsWith(QStringLiteral("生成失败：")), qPrintable(refused.status));
     QVERIFY2(refused.status.contains(QStringLiteral("另一个生成")), qPrintable(refused.status));
     QVERIFY2(refused.status.contains(QCoreApplication::applicationName()), qPrintable(refused.status));
     QVERIFY2(refused.status.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(refused.status));
-    QCOMPARE(readAll(functionFile(base.path(), QStringLiteral("tick.mcfunction"))), earlierTick);
-    QCOMPARE(readAll(base.filePath(kFirstArchive)), earlierArchive);
-    QCOMPARE(listing(base.path()), before);
+    QCOMPARE(readAll(functionFile(f.base.path(), QStringLiteral("tick.mcfunction"))), earlierTick);
+    QCOMPARE(readAll(f.base.filePath(kFirstArchive)), earlierArchive);
+    QCOMPARE(listing(f.base.path()), before);
 
     // Released, the same press goes through.
     other.unlock();
-    const Run after = generate(base.path(), reports.filePath(QStringLiteral("after.json")), kSecond);
+    const Run after = f.generate(kSecond);
     QVERIFY2(after.process.exitCode == 0, qPrintable(after.status));
-    QVERIFY(QFileInfo::exists(base.filePath(kSecondArchive)));
+    QVERIFY(QFileInfo::exists(f.base.filePath(kSecondArchive)));
 }
 
 // A full disk or a size limit that stops a function file half-way must leave
 // the earlier complete file, not its first part over the old tail.
 void tst_Pressure::functionFileCutShort()
 {
-    QTemporaryDir base;
-    QTemporaryDir reports;
-    QVERIFY(base.isValid() && reports.isValid());
-    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
-    const Run first = generate(base.path(), reports.filePath(QStringLiteral("first.json")), kFirst);
+    Folder f;
+    QVERIFY(f.make());
+    const Run first = f.generate(kFirst);
     QVERIFY2(first.process.exitCode == 0, qPrintable(first.status));
-    const QString tick = functionFile(base.path(), QStringLiteral("tick.mcfunction"));
+    const QString tick = functionFile(f.base.path(), QStringLiteral("tick.mcfunction"));
     const QByteArray earlierTick = readAll(tick);
-    const QStringList baseBefore = listing(base.path());
-    const QStringList functionsBefore = listing(base.filePath(kFunctionFolder));
+    const QStringList baseBefore = listing(f.base.path());
+    const QStringList functionsBefore = listing(f.base.filePath(kFunctionFolder));
 
     // 3 KiB: the other three files fit, the tick function (about 3.7 KB) does
     // not. SIGXFSZ ignored, so the write fails with EFBIG as on a full disk.
     QVERIFY(earlierTick.size() > 3072);
-    const Run cut = generate(base.path(), reports.filePath(QStringLiteral("cut.json")), kSecond,
+    const Run cut = f.generate(kSecond,
                              QStringLiteral("trap '' XFSZ; ulimit -f 3"));
     QVERIFY2(cut.process.exitCode == 1, qPrintable(QString::number(cut.process.exitCode) + cut.status));
     QVERIFY2(cut.status.contains(QDir::toNativeSeparators(tick)), qPrintable(cut.status));
     QVERIFY2(cut.status.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(cut.status));
 
     QCOMPARE(readAll(tick), earlierTick);
-    QCOMPARE(listing(base.filePath(kFunctionFolder)), functionsBefore);
-    QCOMPARE(listing(base.path()), baseBefore);
+    QCOMPARE(listing(f.base.filePath(kFunctionFolder)), functionsBefore);
+    QCOMPARE(listing(f.base.path()), baseBefore);
 }
 
 void tst_Pressure::killedGenerationLeavesNoTemporary()
 {
-    QTemporaryDir base;
-    QTemporaryDir reports;
-    QVERIFY(base.isValid() && reports.isValid());
-    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
-    QVERIFY(writeBytes(base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
-    const QStringList before = listing(base.path());
+    Folder f;
+    QVERIFY(f.make());
+    QVERIFY(writeBytes(f.base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
+    const QStringList before = listing(f.base.path());
 
     // Killed while it writes: the archive's temporary file stands in the
     // base folder, begun but unfinished.
     QString stale;
     for (int attempt = 0; attempt < 5 && stale.isEmpty(); ++attempt) {
         QProcess process;
-        process.setWorkingDirectory(base.path());
+        process.setWorkingDirectory(f.base.path());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
         process.start(QStringLiteral(OSKENDA_CLI), QStringList(kFirst) << "generate");
         QVERIFY(process.waitForStarted());
         while (stale.isEmpty() && process.state() == QProcess::Running) {
-            for (const QString &name : listing(base.path())) {
+            for (const QString &name : listing(f.base.path())) {
                 if (name.startsWith(kFirstArchive) && name != kFirstArchive
-                    && QFileInfo(base.filePath(name)).size() > 0)
+                    && QFileInfo(f.base.filePath(name)).size() > 0)
                     stale = name;
             }
             process.waitForFinished(1);  // also notices the end of the process
         }
         process.kill();
         process.waitForFinished();
-        QFile::remove(base.filePath(kFirstArchive));
+        QFile::remove(f.base.filePath(kFirstArchive));
     }
     QVERIFY2(!stale.isEmpty(), "the generation never showed its temporary archive");
-    QVERIFY(QFileInfo::exists(base.filePath(stale)));
+    QVERIFY(QFileInfo::exists(f.base.filePath(stale)));
 
-    const Run run = generate(base.path(), reports.filePath(QStringLiteral("after.json")), kFirst);
+    const Run run = f.generate(kFirst);
     QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
     QStringList expected = QStringList(before) << kFirstArchive;
     expected.sort();
-    QCOMPARE(listing(base.path()), expected);
-    const QJsonObject read = readArchives({base.filePath(kFirstArchive)}).value(base.filePath(kFirstArchive)).toObject();
+    QCOMPARE(listing(f.base.path()), expected);
+    const QJsonObject read = readArchives({f.base.filePath(kFirstArchive)}).value(f.base.filePath(kFirstArchive)).toObject();
     QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
     QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
 }
@@ -359,19 +367,17 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
 void tst_Pressure::packPastPlainZipEntryCount()
 {
     constexpr int kEntries = 70000;
-    QTemporaryDir base;
-    QTemporaryDir reports;
-    QVERIFY(base.isValid() && reports.isValid());
-    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    Folder f;
+    QVERIFY(f.make());
     int delivered = 0;
-    for (QDirIterator it(base.filePath(kPack), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (QDirIterator it(f.base.filePath(kPack), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext(); it.next())
         ++delivered;
-    QVERIFY(makeEmptyFiles(base.filePath(kPack + QStringLiteral("/data/many")), kEntries));
+    QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), kEntries));
 
-    const Run run = generate(base.path(), reports.filePath(QStringLiteral("many.json")), kFirst);
+    const Run run = f.generate(kFirst);
     QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
-    const QString archive = base.filePath(kFirstArchive);
+    const QString archive = f.base.filePath(kFirstArchive);
     const QJsonObject read = readArchives({archive}).value(archive).toObject();
     QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
     QCOMPARE(read.value("count").toInt(), kEntries + delivered);
@@ -402,19 +408,17 @@ void tst_Pressure::littleAddressSpace()
     QFETCH(int, marginMiB);
     QFETCH(bool, succeeds);
 
-    QTemporaryDir base;
-    QTemporaryDir reports;
-    QVERIFY(base.isValid() && reports.isValid());
-    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
-    const qint64 startup = startupAddressSpace(base.path());
+    Folder f;
+    QVERIFY(f.make());
+    const qint64 startup = startupAddressSpace(f.base.path());
     QVERIFY2(startup > 0, "the CLI does not start even with 4 GiB of address space");
     if (largeFile)
-        QVERIFY(writeBytes(base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
+        QVERIFY(writeBytes(f.base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
     else
-        QVERIFY(makeEmptyFiles(base.filePath(kPack + QStringLiteral("/data/many")), 70000));
-    const QStringList before = listing(base.path());
+        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), 70000));
+    const QStringList before = listing(f.base.path());
 
-    const Run run = generate(base.path(), reports.filePath(QStringLiteral("run.json")), kFirst,
+    const Run run = f.generate(kFirst,
                              QStringLiteral("ulimit -v %1").arg(startup + marginMiB * 1024));
     // -1: a signal (or a sanitizer report) ended it.
     QVERIFY2(run.process.exitCode == (succeeds ? 0 : 1),
@@ -423,10 +427,10 @@ void tst_Pressure::littleAddressSpace()
                             .arg(run.status, run.process.standardError.right(400))));
     if (!succeeds) {
         QVERIFY2(run.status.startsWith(QStringLiteral("生成失败：")), qPrintable(run.status));
-        QCOMPARE(listing(base.path()), before);
+        QCOMPARE(listing(f.base.path()), before);
         return;
     }
-    const QString archive = base.filePath(kFirstArchive);
+    const QString archive = f.base.filePath(kFirstArchive);
     const QJsonObject read = readArchives({archive}).value(archive).toObject();
     QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
     QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
@@ -485,20 +489,18 @@ void tst_Pressure::replacedFileKeepsMode()
     QFETCH(Replaced, replaced);
     QFETCH(int, mode);
 
-    QTemporaryDir base;
-    QTemporaryDir reports;
-    QVERIFY(base.isValid() && reports.isValid());
-    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
-    const QString path = replaced == Replaced::Archive ? base.filePath(kFirstArchive)
-                                                       : functionFile(base.path(), QStringLiteral("tick.mcfunction"));
-    QVERIFY(generate(base.path(), reports.filePath(QStringLiteral("first.json")), kFirst).process.exitCode == 0);
+    Folder f;
+    QVERIFY(f.make());
+    const QString path = replaced == Replaced::Archive ? f.base.filePath(kFirstArchive)
+                                                       : functionFile(f.base.path(), QStringLiteral("tick.mcfunction"));
+    QVERIFY(f.generate(kFirst).process.exitCode == 0);
     const QByteArray native = QFile::encodeName(path);
     QVERIFY(::chmod(native.constData(), mode_t(mode)) == 0);
     struct stat earlier;
     QVERIFY(::stat(native.constData(), &earlier) == 0);
 
     // The same file again, written anew.
-    QVERIFY(generate(base.path(), reports.filePath(QStringLiteral("second.json")), kFirst).process.exitCode == 0);
+    QVERIFY(f.generate(kFirst).process.exitCode == 0);
     struct stat after;
     QVERIFY(::stat(native.constData(), &after) == 0);
     QCOMPARE(QString::number(after.st_mode & 07777, 8), QString::number(mode, 8));
