@@ -541,7 +541,7 @@ def started(pack, rules=None, mobs=False):
 
 def player_left_behind(pack, player):
     """What of the challenge a player still carries after leaving it."""
-    problems = ["%s keeps modifier %s" % (player.name, key)
+    problems = ["%s keeps modifier %s %s" % (player.name, *key)
                 for key in player.modifiers if key in pack.modifiers_added()]
     problems += ["%s keeps base %s %s (the game's is %s)" % (player.name, a, v, PLAYER_BASE.get(a))
                  for a, v in player.base.items() if PLAYER_BASE.get(a) != v]
