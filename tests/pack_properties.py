@@ -735,7 +735,8 @@ def action_bar_steady(pack):
             break
     ends = [t for t, _ in writes] + [world.tick_no]
     longest = max(b - a for a, b in zip(ends, ends[1:])) if len(ends) > 1 else world.tick_no
-    if longest >= 60:
+    # The game shows an action-bar text for 60 ticks, fading it over the last 20.
+    if longest > 40:
         problems.append("left to fade: %d ticks without a rewrite" % longest)
     return problems
 
