@@ -151,7 +151,10 @@ def in_range(value, text):
 def split_options(text):
     parts, depth, current = [], 0, ""
     for ch in text:
-        depth += ch in "{[" and 1 or ch in "}]" and -1 or 0
+        if ch in "{[":
+            depth += 1
+        elif ch in "}]":
+            depth -= 1
         if ch == "," and depth == 0:
             parts.append(current)
             current = ""
