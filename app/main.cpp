@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "desktopscale.h"
 #include "mywindow.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     }
     state.dictionaries = std::move(dictionaries).value();
 
+    setUpDesktopScaling(argc, argv);
     QApplication app(argc, argv);
+    app.setWindowIcon(applicationIcon());
     ScopedAppState current(state);
     mywindow window;
     window.show();
