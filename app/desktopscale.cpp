@@ -85,16 +85,15 @@ int announcedDpi(const char *displayName)
 
 void setUpDesktopScaling(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    if (usesX11(argc, argv) && announcedDpi(optionValue(argc, argv, "-display")) == 0) {
-        // Left alone, the toolkit would fall back to the monitor's physical
-        // resolution: a blurry factor such as 100/96 and fonts out of step
-        // with the form's fixed pixel sizes. Without an announced scale the
-        // form is drawn as designed.
-        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
-        return;
-    }
+    // Without an announced DPI the toolkit would fall back to the monitor's
+    // physical one: a blurry factor such as 100/96 and fonts out of step with
+    // the form's fixed pixel sizes. The form is then drawn as designed, unless
+    // the user asks for a font DPI of their own.
+    if (usesX11(argc, argv) && !qEnvironmentVariableIsSet("QT_FONT_DPI")
+        && announcedDpi(optionValue(argc, argv, "-display")) == 0)
+        qputenv("QT_FONT_DPI", "96");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // Fractional factors as announced: 125 % must give 1.25, not 1.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
