@@ -4,7 +4,7 @@
 // an X server shows this.
 #include <QtTest>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 
