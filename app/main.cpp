@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "desktopscale.h"
 #include "mywindow.h"
 
 #include <QApplication>
@@ -8,17 +9,16 @@
 
 int main(int argc, char *argv[])
 {
-    AppState state;
-    state.baseFolder = QDir::currentPath();
-    auto dictionaries = Dictionaries::load(state.baseFolder);
-    if (!dictionaries) {
-        std::fprintf(stderr, "oskenda: %s\n", dictionaries.error().message.toUtf8().constData());
+    auto state = AppState::load(QDir::currentPath());
+    if (!state) {
+        std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());
         return 1;
     }
-    state.dictionaries = std::move(dictionaries).value();
 
+    setUpDesktopScaling(argc, argv);
     QApplication app(argc, argv);
-    ScopedAppState current(state);
+    app.setWindowIcon(applicationIcon());
+    ScopedAppState current(state.value());
     mywindow window;
     window.show();
     return app.exec();
