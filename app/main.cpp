@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    // Wayland and task bars match the window to its menu entry and icon by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
     ScopedAppState current(state.value());
     mywindow window;
     window.show();

@@ -1,5 +1,6 @@
 #include "generate/archive.h"
 #include "generate/files.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -127,40 +128,6 @@ QDateTime fromDos(quint16 date, quint16 time)
                      QTime(time >> 11, (time >> 5) & 0x3f, (time & 0x1f) * 2), Qt::LocalTime);
 }
 
-// Python's zipfile reads the contents (checking each CRC) as a second,
-// unrelated reader: entry name -> bytes, in central directory order.
-QVector<QPair<QString, QByteArray>> readWithPython(const QString &archive, QString *error)
-{
-    QVector<QPair<QString, QByteArray>> entries;
-#ifdef OSKENDA_PYTHON
-    static const char script[] = R"(
-import base64, json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    print(json.dumps({"bad": z.testzip(), "comment": len(z.comment),
-                      "entries": [[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]}))
-)";
-    QProcess python;
-    python.start(QStringLiteral(OSKENDA_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), archive});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(python.readAllStandardError());
-        return entries;
-    }
-    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    if (!result.value(QStringLiteral("bad")).isNull() || result.value(QStringLiteral("comment")).toInt() != 0) {
-        *error = QStringLiteral("zipfile: bad entry or comment");
-        return entries;
-    }
-    for (const QJsonValue &entry : result.value(QStringLiteral("entries")).toArray()) {
-        const QJsonArray pair = entry.toArray();
-        entries.append({pair.at(0).toString(), QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
-    }
-#else
-    Q_UNUSED(archive)
-    *error = QStringLiteral("python3 not found at configure time");
-#endif
-    return entries;
-}
-
 // ---------------------------------------------------------------------------
 // The walk as the platform lists it, computed here on its own: a folder's
 // files in readdir order, then each real subfolder's tree in turn.
@@ -205,11 +172,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 time_t localTime(int year, int month, int day, int hour, int minute, int second)
 {
@@ -336,7 +299,7 @@ void tst_Archive::writeTextFile()
 
     const Status written = generate::writeTextFile(path, text);
     QVERIFY2(written.ok(), qPrintable(written.error().message));
-    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(readAll(path), bytes);
 }
 
 void tst_Archive::writeTextFileFailure_data()
@@ -433,7 +396,7 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
     QVector<ExpectedFile> expected;
     QVERIFY(expectedWalk(QFile::encodeName(folder), QByteArray(), expected));
 
-    const ZipArchive zip = parseZip(readBytes(archive));
+    const ZipArchive zip = parseZip(readAll(archive));
     QVERIFY2(zip.error.isEmpty(), qPrintable(zip.error));
 
     QList<QByteArray> names, expectedNames;
@@ -474,14 +437,14 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
         previousOffset = entry.localOffset;
     }
 
-    QString pythonError;
-    const auto contents = readWithPython(archive, &pythonError);
-    if (!pythonError.isEmpty())
-        QFAIL(qPrintable(pythonError));
-    QCOMPARE(contents.size(), expected.size());
-    for (int i = 0; i < contents.size(); ++i) {
-        QCOMPARE(contents.at(i).first, QString::fromUtf8(expected.at(i).name));
-        QCOMPARE(contents.at(i).second, readBytes(QFile::decodeName(expected.at(i).path)));
+    // Python's zipfile reads the contents (checking each CRC) as a second,
+    // unrelated reader.
+    const testsupport::Archive contents = testsupport::readArchive(archive);
+    QVERIFY2(contents.problem.isEmpty(), qPrintable(contents.problem));
+    QCOMPARE(contents.entries.size(), expected.size());
+    for (int i = 0; i < contents.entries.size(); ++i) {
+        QCOMPARE(contents.entries.at(i).name, QString::fromUtf8(expected.at(i).name));
+        QCOMPARE(contents.entries.at(i).data, readAll(QFile::decodeName(expected.at(i).path)));
     }
 }
 
@@ -503,7 +466,7 @@ void tst_Archive::archiveReadsBack()
         return;
 
     // The fixture covers what it claims, and the order check means something.
-    const ZipArchive zip = parseZip(readBytes(archive));
+    const ZipArchive zip = parseZip(readAll(archive));
     QList<QByteArray> names;
     for (const ZipEntry &entry : zip.entries)
         names.append(entry.name);
@@ -545,7 +508,7 @@ void tst_Archive::packingTwiceReplaces()
     const Status second = generate::packArchive(pack, archive);
     QVERIFY2(second.ok(), qPrintable(second.error().message));
     checkArchive(archive, pack);
-    QCOMPARE(parseZip(readBytes(archive)).entries.size(), 2);
+    QCOMPARE(parseZip(readAll(archive)).entries.size(), 2);
 }
 
 void tst_Archive::emptyTree_data()
@@ -572,12 +535,12 @@ void tst_Archive::emptyTree()
     QVERIFY2(packed.ok(), qPrintable(packed.error().message));
     // libzip deletes an archive without entries; a valid empty one must stay.
     QVERIFY(QFileInfo::exists(archive));
-    const ZipArchive zip = parseZip(readBytes(archive));
+    const ZipArchive zip = parseZip(readAll(archive));
     QVERIFY2(zip.error.isEmpty(), qPrintable(zip.error));
     QVERIFY(zip.entries.isEmpty());
-    QString pythonError;
-    QVERIFY(readWithPython(archive, &pythonError).isEmpty());
-    QVERIFY2(pythonError.isEmpty(), qPrintable(pythonError));
+    const testsupport::Archive read = testsupport::readArchive(archive);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QVERIFY(read.entries.isEmpty());
 }
 
 void tst_Archive::modificationTime_data()
@@ -606,7 +569,7 @@ void tst_Archive::modificationTime()
     QVERIFY(writeBytes(touched, "old"));
     const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
     QVERIFY(generate::packArchive(pack, archive).ok());
-    const QByteArray earlier = readBytes(archive);
+    const QByteArray earlier = readAll(archive);
     if (!setMtime(touched, time_t(mtime)))
         QSKIP("the file system does not hold this time");
 
@@ -618,7 +581,7 @@ void tst_Archive::modificationTime()
     }
     QVERIFY2(packed.error().message.contains(quotedNative(touched)), qPrintable(packed.error().message));
     QVERIFY2(packed.error().message.contains(QStringLiteral("修改时间")), qPrintable(packed.error().message));
-    QCOMPARE(readBytes(archive), earlier);
+    QCOMPARE(readAll(archive), earlier);
     QCOMPARE(folderListing(dir.path()), (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
 }
 
@@ -657,7 +620,7 @@ void tst_Archive::failure()
     QByteArray earlier;
     if (fault != QLatin1String("archive folder")) {
         QVERIFY(generate::packArchive(pack, archive).ok());
-        earlier = readBytes(archive);
+        earlier = readAll(archive);
         QVERIFY(!earlier.isEmpty());
     }
 
@@ -705,7 +668,7 @@ void tst_Archive::failure()
 
     // The earlier archive survives byte for byte; no temporary file is left.
     if (!earlier.isNull())
-        QCOMPARE(readBytes(earlierArchive), earlier);
+        QCOMPARE(readAll(earlierArchive), earlier);
     QCOMPARE(folderListing(out), listingBefore);
     if (fault == QLatin1String("archive folder"))
         QVERIFY(QFileInfo(archive + QStringLiteral("/kept")).isDir());

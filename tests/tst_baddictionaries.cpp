@@ -12,6 +12,7 @@ using testsupport::copyTree;
 using testsupport::ProcessRun;
 using testsupport::readAll;
 using testsupport::runProgram;
+using testsupport::snapshot;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 const QString kDelivered = QStringLiteral(OSKENDA_DELIVERED_DIR);
@@ -46,18 +47,6 @@ QByteArray withoutMember(const QString &file, const QString &key)
     return QJsonDocument(object).toJson();
 }
 
-// Every file under the folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return files;
-}
-
 // The designed outcomes of a start that works.
 enum class Generation { Succeeds, Refused };
 
@@ -78,7 +67,7 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
-    void writeDictionary(const QString &file, const QByteArray &content);
+    void writeDictionary(const QString &file, const QByteArray &content, const QString &base = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -95,60 +84,86 @@ void tst_BadDictionaries::cleanup()
     m_dir.reset();
 }
 
-void tst_BadDictionaries::writeDictionary(const QString &file, const QByteArray &content)
+// A null content removes the file.
+void tst_BadDictionaries::writeDictionary(const QString &file, const QByteArray &content, const QString &base)
 {
-    QFile f(path(file));
+    const QString at = (base.isEmpty() ? m_dir->path() : base) + QLatin1Char('/') + file;
+    if (content.isNull()) {
+        QVERIFY(QFile::remove(at));
+        return;
+    }
+    QFile f(at);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(content), qint64(content.size()));
 }
 
 void tst_BadDictionaries::endsStartup_data()
 {
+    QTest::addColumn<QString>("folder");      // the base folder below the temporary one; empty: that one
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("reason");  // besides the file's path, the line must say this
+    QTest::addColumn<QByteArray>("content");  // null: the file is removed
+    QTest::addColumn<QString>("reason");      // besides the file's path, the line must say this
 
     QByteArray invalidUtf8 = readAll(kDelivered + QStringLiteral("/cvqxdic.json"));
     const int name = invalidUtf8.indexOf(deliveredName("cvqxdic.json", "10").toUtf8());
     QVERIFY(name > 0);
     invalidUtf8.replace(name, 2, "\xFF\xFE");
 
-    QTest::newRow("empty file") << "cvqxdic.json" << QByteArray() << "illegal value";
-    QTest::newRow("only white space") << "mpqxdic.json" << QByteArray(" \r\n\t") << "illegal value";
-    QTest::newRow("invalid UTF-8 in a name") << "cvqxdic.json" << invalidUtf8 << "invalid UTF8 string";
-    QTest::newRow("array") << "mpqxdic.json" << QByteArray(R"(["永夜", "极限模式", "死亡不掉落"])")
-                           << "顶层必须是 JSON 对象";
-    QTest::newRow("number") << "muti_mpqxdic.json" << QByteArray("1.5") << "illegal value";
-    QTest::newRow("string") << "mpqxdic.json" << QByteArray(R"("永夜")") << "illegal value";
-    QTest::newRow("factor beyond the doubles") << "muti_mpqxdic.json"
+    for (const char *file : {"cvqxdic.json", "mpqxdic.json", "muti_mpqxdic.json"}) {
+        QTest::addRow("%s missing", file) << "" << file << QByteArray() << "No such file";
+        QTest::addRow("%s cut short", file) << "" << file << QByteArray("{\"10\": ") << "偏移";
+        QTest::addRow("%s an array", file) << "" << file << QByteArray("[1, 2]") << "顶层必须是 JSON 对象";
+    }
+    QTest::newRow("empty file") << "" << "cvqxdic.json" << QByteArray("") << "illegal value";
+    QTest::newRow("only white space") << "" << "mpqxdic.json" << QByteArray(" \r\n\t") << "illegal value";
+    QTest::newRow("invalid UTF-8 in a name") << "" << "cvqxdic.json" << invalidUtf8 << "invalid UTF8 string";
+    QTest::newRow("array of names") << "" << "mpqxdic.json" << QByteArray(R"(["永夜", "极限模式", "死亡不掉落"])")
+                                    << "顶层必须是 JSON 对象";
+    QTest::newRow("number") << "" << "muti_mpqxdic.json" << QByteArray("1.5") << "illegal value";
+    QTest::newRow("string") << "" << "mpqxdic.json" << QByteArray(R"("永夜")") << "illegal value";
+    QTest::newRow("factor beyond the doubles") << "" << "muti_mpqxdic.json"
                                                << QByteArray(R"({"1000": 1e400, "1010": 1.8, "1020": 0.7})")
                                                << "illegal number";
-    QTest::newRow("text after the object") << "muti_mpqxdic.json"
+    QTest::newRow("text after the object") << "" << "muti_mpqxdic.json"
                                            << QByteArray(R"({"1000": 1.5, "1010": 1.8, "1020": 0.7} 2)")
                                            << "garbage at the end";
-    QTest::newRow("nesting 10000 deep") << "cvqxdic.json"
+    QTest::newRow("nesting 10000 deep") << "" << "cvqxdic.json"
                                         << "{\"10\": " + QByteArray(10000, '[') + QByteArray(10000, ']') + "}"
                                         << "too deeply nested";
+    // The path is shown as it is, never taken for a place of the message's own.
+    QTest::newRow("folder named run%1, cut short") << "run%1" << "cvqxdic.json" << QByteArray("{\"10\": ") << "偏移 7";
+    QTest::newRow("folder named run%2, cut short") << "run%2" << "mpqxdic.json" << QByteArray("{\"1000\": ") << "偏移 9";
+    QTest::newRow("folder named run%3, cut short") << "run%3" << "cvqxdic.json" << QByteArray("{\"10\": ") << "偏移 7";
+    QTest::newRow("folder named %1%2%3, missing") << "%1%2%3" << "muti_mpqxdic.json" << QByteArray() << "No such file";
+    QTest::newRow("folder named %3%2%1, an array") << "%3%2%1" << "cvqxdic.json" << QByteArray("[1, 2]")
+                                                   << "顶层必须是 JSON 对象";
 }
 
 void tst_BadDictionaries::endsStartup()
 {
+    QFETCH(QString, folder);
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    writeDictionary(file, content);
-    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const QString base = folder.isEmpty() ? m_dir->path() : path(folder);
+    if (!folder.isEmpty())
+        QVERIFY(copyTree(kDelivered, base));
+    writeDictionary(file, content, base);
+    const QString named = base + QLatin1Char('/') + file;
+    const testsupport::Snapshot before = snapshot(m_dir->path());
 
-    const ProcessRun window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), m_dir->path(), {});
+    const ProcessRun window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), base, {});
     QVERIFY2(window.exitCode == 1, qPrintable(QString::number(window.exitCode) + window.standardError));
     const QStringList lines = window.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().contains(path(file)) && lines.first().contains(reason), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(QLatin1Char('"') + named + QLatin1Char('"')) && lines.first().contains(reason),
+             qPrintable(lines.first()));
 
-    const ProcessRun cli = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
-                               {"--report", "report.json", "13", "1000", "generate"});
+    const ProcessRun cli = runProgram(QStringLiteral(OSKENDA_CLI), base,
+                                      {"--report", "report.json", "13", "1000", "generate"});
     QVERIFY2(cli.exitCode == 2, qPrintable(QString::number(cli.exitCode) + cli.standardError));
-    QVERIFY2(cli.standardError.contains(path(file)) && cli.standardError.contains(reason),
+    QCOMPARE(cli.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+    QVERIFY2(cli.standardError.contains(QLatin1Char('"') + named + QLatin1Char('"')) && cli.standardError.contains(reason),
              qPrintable(cli.standardError));
     // Nothing was clicked, so nothing was written: no report, no archive, no function file.
     QVERIFY(snapshot(m_dir->path()) == before);
@@ -243,7 +258,7 @@ void tst_BadDictionaries::failsOnlyTheLookUp()
     QFETCH(Generation, generation);
     QFETCH(QString, status);
     writeDictionary(file, content);
-    const QMap<QString, QByteArray> functionsBefore = snapshot(path(kFunctionFolder));
+    const testsupport::Snapshot functionsBefore = snapshot(path(kFunctionFolder));
 
     const ProcessRun run = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
                                QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});

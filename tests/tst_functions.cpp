@@ -1,3 +1,5 @@
+#include "contracts/catalogue.h"
+#include "generate/chattable.h"
 #include "generate/functions.h"
 #include "generate/tick.h"
 
@@ -95,6 +97,8 @@ private slots:
     void chatLine_data();
     void chatLine();
     void chatTrace();
+    void everySelectableCodeHasAChatEntry_data();
+    void everySelectableCodeHasAChatEntry();
 
     void dragonAmount_data();
     void dragonAmount();
@@ -205,6 +209,25 @@ void tst_Functions::chatTrace()
     const QString one = QString::fromUtf8(kEntry11) + QLatin1Char(',');
     const QString two = one + QString::fromUtf8(kEntry1000) + QLatin1Char(',');
     QCOMPARE(f.trace, (QStringList{one, QString(), two, QString()}));
+}
+
+// A code without an entry would drop out of the chat list without a word.
+void tst_Functions::everySelectableCodeHasAChatEntry_data()
+{
+    QTest::addColumn<int>("code");
+    for (const contracts::OptionWidget &option : contracts::kOptionWidgets) {
+        if (!contracts::isCancel(option.code))
+            QTest::newRow(option.objectName) << option.code;
+    }
+}
+
+void tst_Functions::everySelectableCodeHasAChatEntry()
+{
+    QFETCH(int, code);
+    const generate::ChatEntry *entry = generate::findChatEntry(code);
+    QVERIFY(entry);
+    const Selection selection = contracts::isMultiplier(code) ? selectionOf({}, {code}) : selectionOf({code});
+    QVERIFY(linesOf(generate::tellrawFunction(selection).text).at(1).contains(QString::fromUtf8(entry->text)));
 }
 
 void tst_Functions::dragonAmount_data()

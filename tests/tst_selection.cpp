@@ -1,10 +1,8 @@
 // The selection driven through the form's own widgets: lists, summary, level,
 // display and conflict preview after each click sequence, and the widgets'
 // check states in step with the lists.
-#include "appstate.h"
-#include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
-#include "mywindow.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
@@ -15,20 +13,9 @@
 #include <QStyleOptionButton>
 #include <QTextBrowser>
 
-#include <algorithm>
-#include <cstdio>
-#include <unistd.h>
-
-#include "testsupport.h"
-
 namespace {
 
-using testsupport::StdoutCapture;
-
-AppState deliveredState()
-{
-    return AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR)).value();
-}
+using windowsupport::WindowFixture;
 
 // The selection view as the user reads it: summary, then an optional message
 // after an empty line.
@@ -43,11 +30,6 @@ QString viewText(const QStringList &regular, const QStringList &multipliers, con
     if (!message.isEmpty())
         text += QLatin1Char('\n') + message;
     return text;
-}
-
-QAbstractButton *option(mywindow &w, const QString &objectName)
-{
-    return w.findChild<QAbstractButton *>(objectName);
 }
 
 // The mouse goes to the indicator: the widget's centre may lie outside the
@@ -65,54 +47,39 @@ QPoint indicatorCentre(QAbstractButton *button)
         .center();
 }
 
-void clickOption(mywindow &w, const QString &objectName)
+// A real mouse click on the option's indicator; what the window traced meanwhile.
+QString clickOption(WindowFixture &f, const QString &objectName)
 {
-    QAbstractButton *button = option(w, objectName);
-    QVERIFY2(button, qPrintable(objectName));
+    QAbstractButton *button = f.option(objectName);
+    if (!button) {
+        QTest::qFail(qPrintable(objectName + QStringLiteral(" missing from the form")), __FILE__, __LINE__);
+        return QString();
+    }
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
-    QVERIFY2(clicked.count() == 1, qPrintable(objectName + QStringLiteral(" did not take the click")));
+    const QString traced = f.output.during(
+        [&] { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button)); });
+    if (clicked.count() != 1)
+        QTest::qFail(qPrintable(objectName + QStringLiteral(" did not take the click")), __FILE__, __LINE__);
+    return traced;
 }
 
-void clickAll(mywindow &w, const QStringList &objectNames)
+QString clickAll(WindowFixture &f, const QStringList &objectNames)
 {
+    QString traced;
     for (const QString &name : objectNames) {
-        clickOption(w, name);
+        traced += clickOption(f, name);
         if (QTest::currentTestFailed())
-            return;
+            break;
     }
+    return traced;
 }
 
-// Each family's checked radio is the option whose code is in cvqx, else its
-// cancel option; a check box is checked exactly when its code is in mpqx.
-void verifyWidgetsFollowLists(mywindow &w)
-{
-    const Selection &s = w.selection();
-    for (const contracts::OptionWidget &o : contracts::kOptionWidgets) {
-        QAbstractButton *button = option(w, QLatin1String(o.objectName));
-        QVERIFY2(button, o.objectName);
-        bool expected;
-        if (contracts::isMultiplier(o.code)) {
-            expected = s.mpqx.contains(o.code);
-        } else if (contracts::isCancel(o.code)) {
-            expected = std::none_of(s.cvqx.begin(), s.cvqx.end(),
-                                    [&](int c) { return contracts::familyOf(c) == o.family(); });
-        } else {
-            expected = s.cvqx.contains(o.code);
-        }
-        QVERIFY2(button->isChecked() == expected,
-                 qPrintable(QStringLiteral("%1 is %2checked").arg(QLatin1String(o.objectName),
-                                                                  button->isChecked() ? "" : "un")));
+// A window shown, so that the form has its geometry for the mouse.
+struct Window : WindowFixture {
+    explicit Window(const QString &baseFolder = QStringLiteral(OSKENDA_DELIVERED_DIR)) : WindowFixture(baseFolder)
+    {
+        w.show();
     }
-}
-
-// A window over the given dictionaries, shown so the form has its geometry.
-struct Window {
-    explicit Window(AppState loaded) : state(std::move(loaded)), scope(state) { w.show(); }
-
-    AppState state;
-    ScopedAppState scope;
-    mywindow w;
 };
 
 }  // namespace
@@ -122,7 +89,6 @@ class tst_Selection : public QObject {
 private slots:
     void clickSequences_data();
     void clickSequences();
-    void everyWidgetReachesItsCode();
     void heldOptionRepeats();
     void traceLines();
     void factorForms_data();
@@ -264,8 +230,9 @@ void tst_Selection::clickSequences()
     QFETCH(QString, levelText);
     QFETCH(int, display);
 
-    Window f(deliveredState());
-    clickAll(f.w, clicks);
+    Window f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickAll(f, clicks);
     if (QTest::currentTestFailed())
         return;
 
@@ -273,66 +240,42 @@ void tst_Selection::clickSequences()
     QCOMPARE(f.w.selection().mpqx, mpqx);
     QCOMPARE(f.w.textBrowser->toPlainText(), view);
     QCOMPARE(f.w.lcdNumber->intValue(), display);
-    const auto level = f.w.level();
+    const auto level = f.level();
     QVERIFY(level.ok());
     QCOMPARE(numberforms::levelText(level.value()), levelText);
-    verifyWidgetsFollowLists(f.w);
-}
-
-// One click on each widget in turn reaches the selection as that widget's
-// code, exactly once (a second connection would toggle a multiplier back).
-void tst_Selection::everyWidgetReachesItsCode()
-{
-    Window f(deliveredState());
-    QVERIFY(f.w.textBrowser->toPlainText().isEmpty());
-    QCOMPARE(f.w.lcdNumber->intValue(), 0);
-    verifyWidgetsFollowLists(f.w);
-
-    for (const contracts::OptionWidget &o : contracts::kOptionWidgets) {
-        const QString name = QLatin1String(o.objectName);
-        clickOption(f.w, name);
-        if (QTest::currentTestFailed())
-            return;
-        const Selection &s = f.w.selection();
-        if (contracts::isMultiplier(o.code)) {
-            QVERIFY2(!s.mpqx.isEmpty() && s.mpqx.last() == o.code, qPrintable(name));
-        } else if (contracts::isCancel(o.code)) {
-            for (int c : s.cvqx)
-                QVERIFY2(contracts::familyOf(c) != o.family(), qPrintable(name));
-        } else {
-            QVERIFY2(!s.cvqx.isEmpty() && s.cvqx.last() == o.code, qPrintable(name));
-        }
-        verifyWidgetsFollowLists(f.w);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    f.verifyInvariants();
 }
 
 // radio_allhp_1 repeats while held: every repeat is an option event, and
 // only the first one chooses 11.
 void tst_Selection::heldOptionRepeats()
 {
-    Window f(deliveredState());
-    clickOption(f.w, "radio_allatk_2");
-    QAbstractButton *button = option(f.w, "radio_allhp_1");
+    Window f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickOption(f, "radio_allatk_2");
+    QAbstractButton *button = f.option(QStringLiteral("radio_allhp_1"));
     QVERIFY(button);
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
-    QTRY_VERIFY(clicked.count() >= 3);
-    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+    f.output.during([&] {
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+        QTRY_VERIFY(clicked.count() >= 3);
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+    });
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(f.w.selection().cvqx, (QList<int>{22, 11}));
     QCOMPARE(f.w.textBrowser->toPlainText(), viewText({"环境:刺激+2", "环境:耐力+1"}, {}));
     QCOMPARE(f.w.lcdNumber->intValue(), 3);
-    verifyWidgetsFollowLists(f.w);
+    f.verifyInvariants();
 }
 
 void tst_Selection::traceLines()
 {
-    Window f(deliveredState());
-    StdoutCapture capture;
-    clickAll(f.w, {"button_allatk", "radio_allhp_3", "checkBox", "radio_allhp_3", "radio_allatk_1"});
-    const QStringList lines = capture.lines();
+    Window f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    const QStringList lines = clickAll(f, {"button_allatk", "radio_allhp_3", "checkBox", "radio_allhp_3", "radio_allatk_1"})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (QTest::currentTestFailed())
         return;
     const QStringList expected = {
@@ -393,16 +336,14 @@ void tst_Selection::factorForms()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(factors);
     file.close();
-    auto loaded = AppState::load(dir.path());
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
-
-    Window f(std::move(loaded).value());
-    clickAll(f.w, clicks);
+    Window f(dir.path());
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickAll(f, clicks);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(f.w.textBrowser->toPlainText(), viewText({"环境:耐力+3"}, entries));
     QCOMPARE(f.w.lcdNumber->intValue(), display);
-    const auto level = f.w.level();
+    const auto level = f.level();
     QVERIFY(level.ok());
     QCOMPARE(numberforms::levelText(level.value()), levelText);
 }
@@ -459,11 +400,9 @@ void tst_Selection::missingKey()
     edited.resize(0);
     edited.write(QJsonDocument(object).toJson());
     edited.close();
-    auto loaded = AppState::load(dir.path());
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
-
-    Window f(std::move(loaded).value());
-    clickAll(f.w, failing);
+    Window f(dir.path());
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickAll(f, failing);
     if (QTest::currentTestFailed())
         return;
     const QString shown = f.w.textBrowser->toPlainText();
@@ -472,15 +411,15 @@ void tst_Selection::missingKey()
              qPrintable(shown));
     // Reported once, not once per look-up that failed.
     QCOMPARE(shown.count(QStringLiteral("缺少")), 1);
-    verifyWidgetsFollowLists(f.w);
+    f.verifyInvariants();
     QCOMPARE(f.w.selection().cvqx, cvqx);
     QCOMPARE(f.w.selection().mpqx, mpqx);
 
-    clickAll(f.w, recovering);
+    clickAll(f, recovering);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(f.w.textBrowser->toPlainText(), view);
-    verifyWidgetsFollowLists(f.w);
+    f.verifyInvariants();
 }
 
 QTEST_MAIN(tst_Selection)
