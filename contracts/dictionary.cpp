@@ -150,8 +150,7 @@ Result<Dictionary> Dictionary::fromJson(const QByteArray &bytes, const QString &
     return fromObject(document.object(), QFileInfo(path).fileName(), IntegerMemberScanner(bytes).scan());
 }
 
-Dictionary Dictionary::fromObject(const QJsonObject &object, const QString &fileName,
-                                  const QSet<QString> &integerKeys)
+Dictionary Dictionary::fromObject(const QJsonObject &object, const QString &fileName, const QSet<QString> &integerKeys)
 {
     Dictionary d;
     d.m_integerKeys = integerKeys;

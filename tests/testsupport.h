@@ -41,7 +41,8 @@ inline QByteArray readAll(const QString &path)
 // so the report itself is looked for.
 inline bool hasSanitizerReport(const QString &standardError)
 {
-    return standardError.contains(QLatin1String("Sanitizer")) || standardError.contains(QLatin1String("runtime error:"));
+    return standardError.contains(QLatin1String("Sanitizer"))
+        || standardError.contains(QLatin1String("runtime error:"));
 }
 
 struct ProcessRun {
@@ -52,8 +53,7 @@ struct ProcessRun {
 
 // Runs a program to its end. A program still running after the time-out is
 // killed: for the window that means it came up.
-inline ProcessRun runProgram(const QString &program, const QString &workingDirectory,
-                             const QStringList &arguments = {},
+inline ProcessRun runProgram(const QString &program, const QString &workingDirectory, const QStringList &arguments = {},
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                              int timeoutMs = 60000)
 {
@@ -162,9 +162,10 @@ print(json.dumps(out))
 )";
     QMap<QString, Archive> archives;
     QProcess python;
-    python.start(QStringLiteral(OSKENDA_PYTHON), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + paths);
-    const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit
-        && python.exitCode() == 0;
+    python.start(QStringLiteral(OSKENDA_PYTHON),
+                 QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + paths);
+    const bool ran =
+        python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     for (const QString &path : paths) {
         Archive &archive = archives[path];

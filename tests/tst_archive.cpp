@@ -278,7 +278,8 @@ void tst_Archive::writeTextFile_data()
     QTest::newRow("Chinese in UTF-8 without BOM")
         << QStringLiteral("生成成功!\n您的合约等级为0") << QByteArray()
         << QByteArray("\xe7\x94\x9f\xe6\x88\x90\xe6\x88\x90\xe5\x8a\x9f!\r\n"
-                      "\xe6\x82\xa8\xe7\x9a\x84\xe5\x90\x88\xe7\xba\xa6\xe7\xad\x89\xe7\xba\xa7\xe4\xb8\xba" "0");
+                      "\xe6\x82\xa8\xe7\x9a\x84\xe5\x90\x88\xe7\xba\xa6\xe7\xad\x89\xe7\xba\xa7\xe4\xb8\xba"
+                      "0");
     QTest::newRow("empty text gives an empty file") << QString() << QByteArray() << QByteArray("");
     QTest::newRow("longer earlier file truncated")
         << QStringLiteral("new\nfile") << QByteArray(4096, 'x') << QByteArray("new\r\nfile");
@@ -367,9 +368,9 @@ void tst_Archive::buildFixture(const QString &root)
     QVERIFY(writeBytes(at("empty.txt"), ""));
     QVERIFY(writeBytes(at("数据.json"), "{\"名\":\"值\"}"));
     QVERIFY(writeBytes(at("run.sh"), "#!/bin/sh\n"));
-    QVERIFY(QFile::setPermissions(at("run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                      | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(at("run.sh"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     QVERIFY(writeBytes(at("data/common/functions/tick.mcfunction"), QByteArray("say tick\r\n").repeated(500)));
     QVERIFY(writeBytes(at("data/common/functions/qx.mcfunction"), "tellraw @s [\"\"]"));
     QByteArray noise(4096, Qt::Uninitialized);
@@ -416,8 +417,8 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
         QVERIFY2(!entry.name.startsWith('/') && !entry.name.endsWith('/') && !entry.name.contains('\\'),
                  context.constData());
         QVERIFY2(entry.method == 8 && entry.localMethod == 8, context.constData());
-        const bool ascii = std::all_of(entry.name.cbegin(), entry.name.cend(),
-                                       [](char c) { return static_cast<quint8>(c) < 0x80; });
+        const bool ascii =
+            std::all_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return static_cast<quint8>(c) < 0x80; });
         QVERIFY2(bool(entry.flags & 0x800) == !ascii, context.constData());
         QVERIFY2((entry.flags & 0x800) == (entry.localFlags & 0x800), context.constData());
         QVERIFY2(entry.localName == entry.name, context.constData());
@@ -427,11 +428,11 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
         QCOMPARE(entry.commentLength, quint16(0));
         QVERIFY2(entry.dosDate == entry.localDate && entry.dosTime == entry.localTime, context.constData());
         const qint64 stored = fromDos(entry.dosDate, entry.dosTime).toSecsSinceEpoch();
-        QVERIFY2(st.st_mtime - stored >= 0 && st.st_mtime - stored < 2,
-                 qPrintable(QStringLiteral("%1: stored %2, file %3")
-                                .arg(QString::fromUtf8(context),
-                                     fromDos(entry.dosDate, entry.dosTime).toString(Qt::ISODate),
-                                     QDateTime::fromSecsSinceEpoch(st.st_mtime).toString(Qt::ISODate))));
+        QVERIFY2(
+            st.st_mtime - stored >= 0 && st.st_mtime - stored < 2,
+            qPrintable(QStringLiteral("%1: stored %2, file %3")
+                           .arg(QString::fromUtf8(context), fromDos(entry.dosDate, entry.dosTime).toString(Qt::ISODate),
+                                QDateTime::fromSecsSinceEpoch(st.st_mtime).toString(Qt::ISODate))));
         // Entries lie in the file in the order of the directory.
         QVERIFY2(i == 0 || entry.localOffset > previousOffset, context.constData());
         previousOffset = entry.localOffset;
@@ -477,7 +478,8 @@ void tst_Archive::archiveReadsBack()
     std::sort(sorted.begin(), sorted.end());
     QVERIFY2(names != sorted, "the listing came out sorted; the order check proves nothing here");
     for (const QByteArray &top : {QByteArray("zeta.txt"), QByteArray(".hidden"), QByteArray("linked.txt")})
-        QVERIFY(names.indexOf(top) < names.indexOf("alpha/a.txt") && names.indexOf(top) < names.indexOf("data/noise.bin"));
+        QVERIFY(names.indexOf(top) < names.indexOf("alpha/a.txt")
+                && names.indexOf(top) < names.indexOf("data/noise.bin"));
 
     QCOMPARE(folderListing(dir.filePath(QStringLiteral("out"))), QStringList{QStringLiteral("Oskenda0by_Velmaro.zip")});
     // The usual permissions, not those of a private temporary file.
@@ -582,7 +584,8 @@ void tst_Archive::modificationTime()
     QVERIFY2(packed.error().message.contains(quotedNative(touched)), qPrintable(packed.error().message));
     QVERIFY2(packed.error().message.contains(QStringLiteral("修改时间")), qPrintable(packed.error().message));
     QCOMPARE(readAll(archive), earlier);
-    QCOMPARE(folderListing(dir.path()), (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
+    QCOMPARE(folderListing(dir.path()),
+             (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
 }
 
 void tst_Archive::failure_data()

@@ -99,7 +99,7 @@ void tst_BadDictionaries::writeDictionary(const QString &file, const QByteArray 
 
 void tst_BadDictionaries::endsStartup_data()
 {
-    QTest::addColumn<QString>("folder");      // the base folder below the temporary one; empty: that one
+    QTest::addColumn<QString>("folder");  // the base folder below the temporary one; empty: that one
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");  // null: the file is removed
     QTest::addColumn<QString>("reason");      // besides the file's path, the line must say this
@@ -109,6 +109,8 @@ void tst_BadDictionaries::endsStartup_data()
     QVERIFY(name > 0);
     invalidUtf8.replace(name, 2, "\xFF\xFE");
 
+    // The rows keep their columns.
+    // clang-format off
     for (const char *file : {"cvqxdic.json", "mpqxdic.json", "muti_mpqxdic.json"}) {
         QTest::addRow("%s missing", file) << "" << file << QByteArray() << "No such file";
         QTest::addRow("%s cut short", file) << "" << file << QByteArray("{\"10\": ") << "偏移";
@@ -137,6 +139,7 @@ void tst_BadDictionaries::endsStartup_data()
     QTest::newRow("folder named %1%2%3, missing") << "%1%2%3" << "muti_mpqxdic.json" << QByteArray() << "No such file";
     QTest::newRow("folder named %3%2%1, an array") << "%3%2%1" << "cvqxdic.json" << QByteArray("[1, 2]")
                                                    << "顶层必须是 JSON 对象";
+    // clang-format on
 }
 
 void tst_BadDictionaries::endsStartup()
@@ -159,11 +162,12 @@ void tst_BadDictionaries::endsStartup()
     QVERIFY2(lines.first().contains(QLatin1Char('"') + named + QLatin1Char('"')) && lines.first().contains(reason),
              qPrintable(lines.first()));
 
-    const ProcessRun cli = runProgram(QStringLiteral(OSKENDA_CLI), base,
-                                      {"--report", "report.json", "13", "1000", "generate"});
+    const ProcessRun cli =
+        runProgram(QStringLiteral(OSKENDA_CLI), base, {"--report", "report.json", "13", "1000", "generate"});
     QVERIFY2(cli.exitCode == 2, qPrintable(QString::number(cli.exitCode) + cli.standardError));
     QCOMPARE(cli.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
-    QVERIFY2(cli.standardError.contains(QLatin1Char('"') + named + QLatin1Char('"')) && cli.standardError.contains(reason),
+    QVERIFY2(cli.standardError.contains(QLatin1Char('"') + named + QLatin1Char('"'))
+                 && cli.standardError.contains(reason),
              qPrintable(cli.standardError));
     // Nothing was clicked, so nothing was written: no report, no archive, no function file.
     QVERIFY(snapshot(m_dir->path()) == before);
@@ -177,7 +181,7 @@ void tst_BadDictionaries::failsOnlyTheLookUp_data()
     QTest::addColumn<QString>("view");        // all of the selection view, or the message it must hold
     QTest::addColumn<int>("display");         // 0 where the display must show no number
     QTest::addColumn<Generation>("generation");
-    QTest::addColumn<QString>("status");      // the whole status view after the generation
+    QTest::addColumn<QString>("status");  // the whole status view after the generation
 
     const QString hp = deliveredName("cvqxdic.json", "10");
     const QString night = deliveredName("mpqxdic.json", "1000");
@@ -187,65 +191,63 @@ void tst_BadDictionaries::failsOnlyTheLookUp_data()
     const QString factorNotNumber = QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中键 "1000" 的值不是数字)");
     const QString outOfRange = QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中的倍率使合约等级超出数值范围)");
 
-    QTest::newRow("byte-order mark")
-        << "cvqxdic.json" << "\xEF\xBB\xBF" + readAll(kDelivered + QStringLiteral("/cvqxdic.json"))
-        << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
-    QTest::newRow("extra keys")
-        << "cvqxdic.json"
-        << withMembers("cvqxdic.json", {{"110", "无"}, {"abc", 7}, {"note", QJsonObject{{"list", QJsonArray{1, "x", QJsonValue()}}}}})
-        << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*1.5\n") << 4 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为4.5";
-    QTest::newRow("10 MB file")
-        << "cvqxdic.json" << withMember("cvqxdic.json", "padding", QString(10 * 1024 * 1024, QLatin1Char('x')))
-        << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("byte-order mark") << "cvqxdic.json"
+                                     << "\xEF\xBB\xBF" + readAll(kDelivered + QStringLiteral("/cvqxdic.json"))
+                                     << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
+                                     << "生成成功!\n您的合约等级为3";
+    QTest::newRow("extra keys") << "cvqxdic.json"
+                                << withMembers("cvqxdic.json",
+                                               {{"110", "无"},
+                                                {"abc", 7},
+                                                {"note", QJsonObject{{"list", QJsonArray{1, "x", QJsonValue()}}}}})
+                                << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*1.5\n") << 4
+                                << Generation::Succeeds << "生成成功!\n您的合约等级为4.5";
+    QTest::newRow("10 MB file") << "cvqxdic.json"
+                                << withMember("cvqxdic.json", "padding", QString(10 * 1024 * 1024, QLatin1Char('x')))
+                                << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
+                                << "生成成功!\n您的合约等级为3";
     // Names are not written into the pack: the generation does not need them.
-    QTest::newRow("family name a number")
-        << "cvqxdic.json" << withMember("cvqxdic.json", "10", 10) << QStringList{"13"}
-        << R"(词典文件 "cvqxdic.json" 中键 "10" 的值不是文本)" << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("family name a number") << "cvqxdic.json" << withMember("cvqxdic.json", "10", 10) << QStringList{"13"}
+                                          << R"(词典文件 "cvqxdic.json" 中键 "10" 的值不是文本)" << 3
+                                          << Generation::Succeeds << "生成成功!\n您的合约等级为3";
     QTest::newRow("multiplier name an array")
         << "mpqxdic.json" << withMember("mpqxdic.json", "1000", QJsonArray{night}) << QStringList{"13", "1000"}
         << R"(词典文件 "mpqxdic.json" 中键 "1000" 的值不是文本)" << 4 << Generation::Succeeds
         << "生成成功!\n您的合约等级为4.5";
-    QTest::newRow("family key missing")
-        << "cvqxdic.json" << withoutMember("cvqxdic.json", "10") << QStringList{"13"}
-        << R"(词典文件 "cvqxdic.json" 缺少键 "10")" << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("family key missing") << "cvqxdic.json" << withoutMember("cvqxdic.json", "10") << QStringList{"13"}
+                                        << R"(词典文件 "cvqxdic.json" 缺少键 "10")" << 3 << Generation::Succeeds
+                                        << "生成成功!\n您的合约等级为3";
     QTest::newRow("conflict name missing")
         << "cvqxdic.json" << withoutMember("cvqxdic.json", "120") << QStringList{"121", "1000"}
         << R"(词典文件 "cvqxdic.json" 缺少键 "120")" << 1 << Generation::Refused
         << R"(生成失败：词典文件 "cvqxdic.json" 缺少键 "120")";
-    QTest::newRow("factor a string")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": "1.5", "1010": 1.8, "1020": 0.7})")
-        << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
-        << QStringLiteral("生成失败：") + factorNotNumber;
-    QTest::newRow("factor null")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": null, "1010": 1.8, "1020": 0.7})")
-        << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
-        << QStringLiteral("生成失败：") + factorNotNumber;
-    QTest::newRow("factor key missing")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1.5, "1010": 1.8})") << QStringList{"13", "1020"}
-        << R"(词典文件 "muti_mpqxdic.json" 缺少键 "1020")" << 0 << Generation::Refused
-        << R"(生成失败：词典文件 "muti_mpqxdic.json" 缺少键 "1020")";
+    QTest::newRow("factor a string") << "muti_mpqxdic.json"
+                                     << QByteArray(R"({"1000": "1.5", "1010": 1.8, "1020": 0.7})")
+                                     << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
+                                     << QStringLiteral("生成失败：") + factorNotNumber;
+    QTest::newRow("factor null") << "muti_mpqxdic.json" << QByteArray(R"({"1000": null, "1010": 1.8, "1020": 0.7})")
+                                 << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
+                                 << QStringLiteral("生成失败：") + factorNotNumber;
+    QTest::newRow("factor key missing") << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1.5, "1010": 1.8})")
+                                        << QStringList{"13", "1020"} << R"(词典文件 "muti_mpqxdic.json" 缺少键 "1020")"
+                                        << 0 << Generation::Refused
+                                        << R"(生成失败：词典文件 "muti_mpqxdic.json" 缺少键 "1020")";
     QTest::newRow("huge factor overflows to infinity")
         << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e308, "1010": 1.8, "1020": 0.7})")
         << QStringList{"13", "1000"} << outOfRange << 0 << Generation::Refused
         << QStringLiteral("生成失败：") + outOfRange;
-    QTest::newRow("infinity times zero")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e308, "1010": 1e308, "1020": 0})")
-        << QStringList{"11", "1000", "1010", "1020"} << outOfRange << 0 << Generation::Refused
-        << QStringLiteral("生成失败：") + outOfRange;
+    QTest::newRow("infinity times zero") << "muti_mpqxdic.json"
+                                         << QByteArray(R"({"1000": 1e308, "1010": 1e308, "1020": 0})")
+                                         << QStringList{"11", "1000", "1010", "1020"} << outOfRange << 0
+                                         << Generation::Refused << QStringLiteral("生成失败：") + outOfRange;
     // The display holds five digits; the old ones must not stay standing.
     QTest::newRow("level wider than the display")
         << "muti_mpqxdic.json" << QByteArray(R"({"1000": 123456, "1010": 1.8, "1020": 0.7})")
         << QStringList{"11", "1000"} << "合约等级 123456 超出等级显示的 5 位数字" << 0 << Generation::Succeeds
         << "生成成功!\n您的合约等级为123456";
-    QTest::newRow("negative factor")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": -1.5, "1010": 1.8, "1020": 0.7})")
-        << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*-1.5\n") << -4 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为-4.5";
+    QTest::newRow("negative factor") << "muti_mpqxdic.json" << QByteArray(R"({"1000": -1.5, "1010": 1.8, "1020": 0.7})")
+                                     << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*-1.5\n") << -4
+                                     << Generation::Succeeds << "生成成功!\n您的合约等级为-4.5";
 }
 
 void tst_BadDictionaries::failsOnlyTheLookUp()
@@ -261,7 +263,7 @@ void tst_BadDictionaries::failsOnlyTheLookUp()
     const testsupport::Snapshot functionsBefore = snapshot(path(kFunctionFolder));
 
     const ProcessRun run = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
-                               QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});
+                                      QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});
     const int exitCode = generation == Generation::Succeeds ? 0 : 1;
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
 

@@ -10,8 +10,7 @@ using testsupport::copyTree;
 using testsupport::readAll;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
-                                    "tick.mcfunction"};
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
 const QString kUsage = QStringLiteral("用法：oskenda-cli [--report FILE] TOKEN...");
 
 // Every file under the folder, relative to it, sorted.
@@ -94,8 +93,7 @@ void tst_Cli::generatesPackEndToEnd()
     QVERIFY2(!run.standardError.contains(QLatin1String("oskenda-cli")), qPrintable(run.standardError));
 
     const QJsonObject report = readReport(path(QStringLiteral("report.json")));
-    QCOMPARE(report.keys(), QStringList({"checked", "cvqx", "level_display", "mpqx", "selection_view",
-                                         "status_view"}));
+    QCOMPARE(report.keys(), QStringList({"checked", "cvqx", "level_display", "mpqx", "selection_view", "status_view"}));
     QCOMPARE(report.value("cvqx").toArray(), QJsonArray({13, 23, 33}));
     QCOMPARE(report.value("mpqx").toArray(), QJsonArray({1000}));
     QCOMPARE(report.value("level_display").toInt(-1), 13);
@@ -108,12 +106,28 @@ void tst_Cli::generatesPackEndToEnd()
 
     // The chosen options, then the cancel option of every other family, in
     // the order of the form.
-    const QStringList checked = {
-        "checkBox", "radio_allhp_3", "radio_allatk_3", "radio_allspeed_3", "button_allspeed_2",
-        "button_allspeed_3", "battle_cancle", "button_allspeed_4", "button_allspeed_5", "button_allspeed_7",
-        "button_allspeed_8", "button_cantinwatercancle", "button_cantsleepcancle", "button_itemmakeuneasycancle",
-        "button_allspeed_10", "button_allspeed_11", "button_allspeed_12", "button_allraincancle",
-        "button_allspeed_13", "button_allspeed_14", "button_allspeed_15", "button_diedimprovecancle"};
+    const QStringList checked = {"checkBox",
+                                 "radio_allhp_3",
+                                 "radio_allatk_3",
+                                 "radio_allspeed_3",
+                                 "button_allspeed_2",
+                                 "button_allspeed_3",
+                                 "battle_cancle",
+                                 "button_allspeed_4",
+                                 "button_allspeed_5",
+                                 "button_allspeed_7",
+                                 "button_allspeed_8",
+                                 "button_cantinwatercancle",
+                                 "button_cantsleepcancle",
+                                 "button_itemmakeuneasycancle",
+                                 "button_allspeed_10",
+                                 "button_allspeed_11",
+                                 "button_allspeed_12",
+                                 "button_allraincancle",
+                                 "button_allspeed_13",
+                                 "button_allspeed_14",
+                                 "button_allspeed_15",
+                                 "button_diedimprovecancle"};
     QStringList reported;
     for (const QJsonValue &name : report.value("checked").toArray())
         reported.append(name.toString());
@@ -200,12 +214,12 @@ void tst_Cli::exitStatusFollowsLastGeneration_data()
     QTest::newRow("clicks only") << QStringList{"13", "1000"} << 0 << "";
     QTest::newRow("empty selection generates") << QStringList{"generate"} << 0 << "生成成功!\n您的合约等级为0";
     QTest::newRow("refused") << QStringList{"121", "1000", "generate"} << 1 << "生成出错!：";
-    QTest::newRow("refused after a success") << QStringList{"121", "generate", "1000", "generate"} << 1
-                                             << "生成出错!：";
-    QTest::newRow("success after a refusal") << QStringList{"121", "1000", "generate", "1000", "generate"} << 0
-                                             << "生成成功!\n您的合约等级为1";
-    QTest::newRow("clicks after a refusal keep it") << QStringList{"121", "1000", "generate", "1000"} << 1
-                                                    << "生成出错!：";
+    QTest::newRow("refused after a success")
+        << QStringList{"121", "generate", "1000", "generate"} << 1 << "生成出错!：";
+    QTest::newRow("success after a refusal")
+        << QStringList{"121", "1000", "generate", "1000", "generate"} << 0 << "生成成功!\n您的合约等级为1";
+    QTest::newRow("clicks after a refusal keep it")
+        << QStringList{"121", "1000", "generate", "1000"} << 1 << "生成出错!：";
 }
 
 void tst_Cli::exitStatusFollowsLastGeneration()
@@ -216,7 +230,8 @@ void tst_Cli::exitStatusFollowsLastGeneration()
 
     const Run run = runCli(m_dir->path(), QStringList{"--report", "report.json"} + tokens);
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
-    const QString shown = readReport(path(QStringLiteral("report.json"))).value("status_view").toString(QStringLiteral("?"));
+    const QString shown =
+        readReport(path(QStringLiteral("report.json"))).value("status_view").toString(QStringLiteral("?"));
     QVERIFY2(status.isEmpty() ? shown.isEmpty() : shown.startsWith(status), qPrintable(shown));
 }
 
@@ -270,8 +285,9 @@ void tst_Cli::reportIntoMissingFolderExitsTwo()
     const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                   .filter(QRegularExpression(QStringLiteral("^oskenda-cli")));
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith(QStringLiteral("oskenda-cli：无法写入报告文件“") + report + QStringLiteral("”：")),
-             qPrintable(lines.first()));
+    QVERIFY2(
+        lines.first().startsWith(QStringLiteral("oskenda-cli：无法写入报告文件“") + report + QStringLiteral("”：")),
+        qPrintable(lines.first()));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 

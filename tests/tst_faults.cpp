@@ -108,7 +108,8 @@ void tst_Faults::failedGenerationLeavesEverything()
     const testsupport::Snapshot before = baseFolderContent(base.path());
 
     const Run failed = generate(base.path(), reports.filePath(QStringLiteral("failed.json")));
-    QVERIFY2(failed.process.exitCode == 1, qPrintable(QString::number(failed.process.exitCode) + failed.process.standardError));
+    QVERIFY2(failed.process.exitCode == 1,
+             qPrintable(QString::number(failed.process.exitCode) + failed.process.standardError));
     const QString status = failed.report.value("status_view").toString();
     QVERIFY2(status.startsWith(QStringLiteral("生成失败：")), qPrintable(status));
     QVERIFY2(status.contains(QDir::toNativeSeparators(path(named))), qPrintable(status));

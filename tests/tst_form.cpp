@@ -59,9 +59,8 @@ RichText parseRichText(const QString &html)
                 parts << QString::number(format.fontPointSize()) + QLatin1String("pt");
             if (format.hasProperty(QTextFormat::FontWeight)) {
                 // Qt 5 reads the markup's weight 600 as QFont::Bold.
-                parts << (format.fontWeight() == QFont::Bold
-                              ? QStringLiteral("bold")
-                              : QStringLiteral("weight %1").arg(format.fontWeight()));
+                parts << (format.fontWeight() == QFont::Bold ? QStringLiteral("bold")
+                                                             : QStringLiteral("weight %1").arg(format.fontWeight()));
             }
             if (format.hasProperty(QTextFormat::ForegroundBrush))
                 parts << format.foreground().color().name();
@@ -228,10 +227,9 @@ void tst_Form::directChildren()
 void tst_Form::directChildrenInCreationOrder()
 {
     // Creation order decides which of two overlapping siblings lies on top.
-    const QStringList expected{
-        "label", "line", "pushButton", "label_2", "lcdNumber", "label_3", "line_2", "label_4",
-        "checkBox", "checkBox_2", "checkBox_3", "scrollArea", "label_8", "textBrowser",
-        "textBrowser_2", "label_7"};
+    const QStringList expected{"label",   "line",        "pushButton",    "label_2",    "lcdNumber",  "label_3",
+                               "line_2",  "label_4",     "checkBox",      "checkBox_2", "checkBox_3", "scrollArea",
+                               "label_8", "textBrowser", "textBrowser_2", "label_7"};
     QCOMPARE(widgetChildNames(&m_fixture->w), expected);
 }
 
@@ -500,8 +498,12 @@ void tst_Form::spacers()
         const QSize size = spacer->sizeHint();
         const QSizePolicy policy = spacer->sizePolicy();
         found << QStringLiteral("%1,%2,%3,%4 %5x%6 %7/%8")
-                     .arg(r).arg(c).arg(rs).arg(cs)
-                     .arg(size.width()).arg(size.height())
+                     .arg(r)
+                     .arg(c)
+                     .arg(rs)
+                     .arg(cs)
+                     .arg(size.width())
+                     .arg(size.height())
                      .arg(policyName(policy.horizontalPolicy()), policyName(policy.verticalPolicy()));
     }
     found.sort();
@@ -518,8 +520,8 @@ void tst_Form::onlyFirstHealthOptionDeviates()
     for (QRadioButton *radio : radios) {
         const bool odd = radio->objectName() == QLatin1String("radio_allhp_1");
         QCOMPARE(radio->autoRepeat(), odd);
-        QCOMPARE(radio->maximumSize(), odd ? QSize(16777213, QWIDGETSIZE_MAX)
-                                           : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(radio->maximumSize(),
+                 odd ? QSize(16777213, QWIDGETSIZE_MAX) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 }
 

@@ -18,8 +18,7 @@ using testsupport::readAll;
 using windowsupport::WindowFixture;
 
 const QString kFunctions = QStringLiteral("workspace/datapack/data/common/functions/");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
-                                    "tick.mcfunction"};
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
 
 // A copy of the delivered folder and a window on it, shown so the generate
 // button has its geometry.
@@ -73,31 +72,38 @@ void tst_Generation::generation_data()
     QTest::addColumn<bool>("hardChecked");
 
     using L = QList<int>;
-    QTest::newRow("nothing selected") << L{} << "Oskenda0by_Velmaro.zip" << "0" << 0 << L{} << L{}
-                                      << "0" << "easy" << false;
-    QTest::newRow("eternal night alone is a double") << L{1000} << "Oskenda0by_Velmaro.zip" << "0.0" << 0 << L{}
-                                                     << L{1000} << "0" << "easy" << false;
-    QTest::newRow("half a level truncated") << L{13, 23, 33, 1000} << "Oskenda13by_Velmaro.zip" << "13.5" << 13
-                                            << L{13, 23, 33} << L{1000} << "13" << "easy" << false;
-    QTest::newRow("level just below 2.1") << L{33, 1020} << "Oskenda2by_Velmaro.zip" << "2.0999999999999996" << 2
-                                          << L{33} << L{1020} << "2" << "easy" << false;
-    QTest::newRow("hardcore forces hard difficulty") << L{33, 1010} << "Oskenda9by_Velmaro.zip" << "9.0" << 9
-                                                     << L{33, 142} << L{1010} << "5" << "hard" << true;
-    QTest::newRow("hardcore replaces normal difficulty")
-        << L{13, 23, 141, 1010} << "Oskenda14by_Velmaro.zip" << "14.4" << 14 << L{13, 23, 142} << L{1010} << "12"
-        << "hard" << true;
-    QTest::newRow("hardcore replaces easy difficulty") << L{140, 33, 1010} << "Oskenda9by_Velmaro.zip" << "9.0" << 9
-                                                       << L{33, 142} << L{1010} << "5" << "hard" << true;
+    QTest::newRow("nothing selected") << L{} << "Oskenda0by_Velmaro.zip"
+                                      << "0" << 0 << L{} << L{} << "0"
+                                      << "easy" << false;
+    QTest::newRow("eternal night alone is a double") << L{1000} << "Oskenda0by_Velmaro.zip"
+                                                     << "0.0" << 0 << L{} << L{1000} << "0"
+                                                     << "easy" << false;
+    QTest::newRow("half a level truncated") << L{13, 23, 33, 1000} << "Oskenda13by_Velmaro.zip"
+                                            << "13.5" << 13 << L{13, 23, 33} << L{1000} << "13"
+                                            << "easy" << false;
+    QTest::newRow("level just below 2.1") << L{33, 1020} << "Oskenda2by_Velmaro.zip"
+                                          << "2.0999999999999996" << 2 << L{33} << L{1020} << "2"
+                                          << "easy" << false;
+    QTest::newRow("hardcore forces hard difficulty") << L{33, 1010} << "Oskenda9by_Velmaro.zip"
+                                                     << "9.0" << 9 << L{33, 142} << L{1010} << "5"
+                                                     << "hard" << true;
+    QTest::newRow("hardcore replaces normal difficulty") << L{13, 23, 141, 1010} << "Oskenda14by_Velmaro.zip"
+                                                         << "14.4" << 14 << L{13, 23, 142} << L{1010} << "12"
+                                                         << "hard" << true;
+    QTest::newRow("hardcore replaces easy difficulty") << L{140, 33, 1010} << "Oskenda9by_Velmaro.zip"
+                                                       << "9.0" << 9 << L{33, 142} << L{1010} << "5"
+                                                       << "hard" << true;
     // The click on the option already held must not move 142 behind 13.
-    QTest::newRow("hardcore with hard difficulty held") << L{142, 13, 1010} << "Oskenda9by_Velmaro.zip" << "9.0" << 9
-                                                        << L{142, 13} << L{1010} << "9" << "hard" << true;
-    QTest::newRow("eternal night before hardcore")
-        << L{13, 23, 1000, 1010} << "Oskenda21by_Velmaro.zip" << "21.6" << 21 << L{13, 23, 142} << L{1000, 1010}
-        << "16" << "hard" << true;
+    QTest::newRow("hardcore with hard difficulty held") << L{142, 13, 1010} << "Oskenda9by_Velmaro.zip"
+                                                        << "9.0" << 9 << L{142, 13} << L{1010} << "9"
+                                                        << "hard" << true;
+    QTest::newRow("eternal night before hardcore") << L{13, 23, 1000, 1010} << "Oskenda21by_Velmaro.zip"
+                                                   << "21.6" << 21 << L{13, 23, 142} << L{1000, 1010} << "16"
+                                                   << "hard" << true;
     // 16.200000000000003 at the first-load step, still 16.
-    QTest::newRow("hardcore before eternal night")
-        << L{13, 23, 1010, 1000} << "Oskenda21by_Velmaro.zip" << "21.6" << 21 << L{13, 23, 142} << L{1010, 1000}
-        << "16" << "hard" << true;
+    QTest::newRow("hardcore before eternal night") << L{13, 23, 1010, 1000} << "Oskenda21by_Velmaro.zip"
+                                                   << "21.6" << 21 << L{13, 23, 142} << L{1010, 1000} << "16"
+                                                   << "hard" << true;
 }
 
 void tst_Generation::generation()

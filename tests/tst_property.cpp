@@ -106,7 +106,8 @@ void tst_Property::randomClicksKeepEverythingInStep()
         QVERIFY2(level.value().isInteger() == s.mpqx.isEmpty(), where);
         QVERIFY2(level.value().toDouble() == expected,
                  (whereText + ": level " + QByteArray::number(level.value().toDouble(), 'g', 17) + ", expected "
-                  + QByteArray::number(expected, 'g', 17)).constData());
+                  + QByteArray::number(expected, 'g', 17))
+                     .constData());
         QVERIFY2(display == int(std::trunc(expected)), where);
     }
 }

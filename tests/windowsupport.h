@@ -68,8 +68,8 @@ struct RowWidget {
     // row's contract, the level the "[n]" its text begins with, 9 for the
     // cancel option; 0 for a title.
     int code;
-    int cell[4];            // row, column, row span, column span
-    const char *text;       // an option's text; a title's bold span
+    int cell[4];                        // row, column, row span, column span
+    const char *text;                   // an option's text; a title's bold span
     const char *description = nullptr;  // a title's coloured span
 };
 
@@ -162,9 +162,17 @@ const RowWidget kRowWidgets[] = {
     {20, "radio_allspeed_41", Role::Option, 203, {1, 2, 1, 1}, "[3]40%"},
     {20, "button_allspeed_15", Role::Cancel, 209, {1, 3, 1, 1}, nullptr},
     {21, "label_32", Role::Title, 0, {0, 0, 1, 1}, "特化:亡灵 ", nullptr},
-    {21, "radio_diedimprove_2", Role::Option, 232, {1, 0, 1, 1},
+    {21,
+     "radio_diedimprove_2",
+     Role::Option,
+     232,
+     {1, 0, 1, 1},
      "[2]僵尸类血量提升至1000%，\n移动速度降低50%，伤害降低20%\n骷髅类伤害提升600%，\n移动速度降低30%，血量降低40%"},
-    {21, "radio_diedimprove_3", Role::Option, 233, {1, 1, 1, 1},
+    {21,
+     "radio_diedimprove_3",
+     Role::Option,
+     233,
+     {1, 1, 1, 1},
      "[3]僵尸类血量提升至1000%，\n移动速度降低30%，伤害降低10%\n骷髅类伤害提升600%，\n移动速度降低20%，血量降低20%"},
     {21, "button_diedimprovecancle", Role::Cancel, 239, {1, 2, 1, 1}, nullptr},
 };
@@ -363,9 +371,10 @@ public:
                 expected = multipliers.contains(b.option.code);
                 break;
             }
-            QVERIFY2(b.button->isChecked() == expected,
-                     (where + ' ' + b.option.name.toLatin1() + (expected ? " should be checked" : " should not be checked"))
-                         .constData());
+            QVERIFY2(
+                b.button->isChecked() == expected,
+                (where + ' ' + b.option.name.toLatin1() + (expected ? " should be checked" : " should not be checked"))
+                    .constData());
         }
     }
 
