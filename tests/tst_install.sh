@@ -23,15 +23,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-    if "$@"; then
-        echo "PASS: $desc"
-    else
-        echo "FAIL: $desc"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # Mode bits rather than `test -w`: as root everything is writable.
 mode_of() { stat -c %a "$1"; }
@@ -289,7 +281,5 @@ check says_not "$mcmeta" "$tmp/launch.err"
 if [ "$failures" -ne 0 ]; then
     echo "--- last launcher output"; cat "$tmp/launch.err"
     echo "--- oskenda-cli output"; cat "$tmp/cli.out"
-    echo "$failures check(s) failed"
-    exit 1
 fi
-echo "all checks passed"
+finish

@@ -14,15 +14,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/tst_package.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-    if "$@"; then
-        echo "PASS: $desc"
-    else
-        echo "FAIL: $desc"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/checks.sh"
 
 if ! command -v lintian >/dev/null; then
     echo "FAIL: lintian is missing; scripts/setup installs it"
@@ -86,8 +78,4 @@ records_earlier_releases() {
 desc="the launcher's manifest records every earlier release in the changelog"
 check records_earlier_releases
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish
