@@ -31,14 +31,15 @@ Result<AppState> AppState::loadWorkingDirectory()
 {
     const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (!cwd)
-        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        return Error{
+            QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
     // Every path is built from the base folder as text; a name the text
     // cannot hold would name files that do not exist.
     const QString baseFolder = QFile::decodeName(cwd.get());
     if (QFile::encodeName(baseFolder) != cwd.get()) {
-        return Error{QStringLiteral("无法使用基础文件夹 \"%1\"：它的路径不是有效的 %2 文本，程序无法表示它")
-                         .arg(QDir::toNativeSeparators(baseFolder),
-                              QString::fromLatin1(QTextCodec::codecForLocale()->name()))};
+        return Error{
+            QStringLiteral("无法使用基础文件夹 \"%1\"：它的路径不是有效的 %2 文本，程序无法表示它")
+                .arg(QDir::toNativeSeparators(baseFolder), QString::fromLatin1(QTextCodec::codecForLocale()->name()))};
     }
     return load(baseFolder);
 }

@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "desktopscale.h"
 #include "mywindow.h"
 
 #include <QApplication>
@@ -13,7 +14,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    setUpDesktopScaling(argc, argv);
     QApplication app(argc, argv);
+    app.setWindowIcon(applicationIcon());
+    // Wayland and task bars match the window to its menu entry and icon by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
     ScopedAppState current(state.value());
     mywindow window;
     window.show();

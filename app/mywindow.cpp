@@ -163,8 +163,8 @@ Result<Number> mywindow::generateArchive()
     m_generation = std::move(generation).value();
     const auto held = qScopeGuard([this] { m_generation.reset(); });
 
-    for (Status (mywindow::*writer)() : {&mywindow::write_tellraw, &mywindow::write_dragon,
-                                          &mywindow::write_firstload, &mywindow::write_tick}) {
+    for (Status (mywindow::*writer)() :
+         {&mywindow::write_tellraw, &mywindow::write_dragon, &mywindow::write_firstload, &mywindow::write_tick}) {
         const Status status = (this->*writer)();
         if (!status)
             return status.error();

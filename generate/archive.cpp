@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -95,9 +95,9 @@ Status checkTime(const QByteArray &path, time_t mtime)
     if (year >= 1980 && year <= 2107)
         return success();
     const QString when = QDateTime::fromSecsSinceEpoch(mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return Error{QStringLiteral("无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
-                     .arg(shown(path), when,
-                          year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
+    return Error{
+        QStringLiteral("无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
+            .arg(shown(path), when, year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
 }
 
 struct ArchiveDiscard {
@@ -139,8 +139,8 @@ private:
         case ZIP_SOURCE_WRITE:
             return write(static_cast<const char *>(data), qint64(length)) ? zip_int64_t(length) : -1;
         case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t at = zip_source_seek_compute_offset(zip_uint64_t(m_position), zip_uint64_t(m_end), data,
-                                                                  length, &m_error);
+            const zip_int64_t at =
+                zip_source_seek_compute_offset(zip_uint64_t(m_position), zip_uint64_t(m_end), data, length, &m_error);
             if (at < 0)
                 return -1;
             m_position = at;
@@ -157,11 +157,11 @@ private:
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&m_error, data, length);
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-                ZIP_SOURCE_REMOVE, -1);
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                                  ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                                  ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
         default:
             // Reading back: never asked for an archive begun anew.
             zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
@@ -267,8 +267,9 @@ public:
         // compresses it again.
         if (zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, 0) != 0
             || zip_file_set_mtime(m_zip, entry, st.st_mtime, 0) != 0
-            || zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(st.st_mode & 0xffff) << 16)
-                   != 0)
+            || zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX,
+                                                zip_uint32_t(st.st_mode & 0xffff) << 16)
+                != 0)
             return failed();
         return success();
     }
@@ -339,7 +340,8 @@ private:
             return zip_error_to_data(&m_error, data, length);
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES,
+                                                  -1);
         default:
             zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -362,9 +364,9 @@ private:
         if (m_input.empty())
             m_input.resize(kReadBuffer);
         // libzip's own deflate settings, so the bytes are those it would write.
-        const int ready = m_streamReady ? deflateReset(&m_stream)
-                                        : deflateInit2(&m_stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS,
-                                                       MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+        const int ready = m_streamReady
+            ? deflateReset(&m_stream)
+            : deflateInit2(&m_stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
         if (ready != Z_OK)
             return fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(ready))), ZIP_ER_MEMORY, 0);
         m_streamReady = true;

@@ -46,10 +46,10 @@ Error lockFailed(const QString &baseFolder, QLockFile &lock)
         if (!lock.getLockInfo(&pid, &host, &program))
             return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
                              .arg(quoted(baseFolder), QString::number(kLockWaitSeconds))};
-        return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
-                                    "请等它结束后再生成")
-                         .arg(quoted(baseFolder), program, QString::number(pid), host,
-                              QString::number(kLockWaitSeconds))};
+        return Error{
+            QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
+                           "请等它结束后再生成")
+                .arg(quoted(baseFolder), program, QString::number(pid), host, QString::number(kLockWaitSeconds))};
     }
     case QLockFile::PermissionError:
         return Error{QStringLiteral("无法创建锁文件 %1：没有写入权限").arg(quoted(path))};
@@ -97,8 +97,7 @@ Error outOfMemory()
     return Error{QStringLiteral("内存不足")};
 }
 
-Generation::Generation(const QString &baseFolder)
-    : m_baseFolder(baseFolder), m_lock(lockFilePath(baseFolder))
+Generation::Generation(const QString &baseFolder) : m_baseFolder(baseFolder), m_lock(lockFilePath(baseFolder))
 {
     // Held for as long as a generation runs, however long a large pack takes;
     // a lock whose process is gone is taken over all the same.

@@ -32,8 +32,7 @@ using testsupport::readAll;
 
 const QString kPack = QStringLiteral("workspace/datapack");
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
-                                    "tick.mcfunction"};
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
 
 // Two selections with archives of their own and different function files.
 const QStringList kFirst = {"13"};  // level 3
@@ -77,7 +76,10 @@ struct Folder {
     QTemporaryDir reports;
     int runs = 0;
 
-    bool make() { return base.isValid() && reports.isValid() && copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()); }
+    bool make()
+    {
+        return base.isValid() && reports.isValid() && copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path());
+    }
     Run generate(const QStringList &tokens, const QString &shellSetup = QString())
     {
         return ::generate(base.path(), reports.filePath(QStringLiteral("%1.json").arg(++runs)), tokens, shellSetup);
@@ -86,8 +88,7 @@ struct Folder {
 
 QStringList listing(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString functionFile(const QString &base, const QString &name)
@@ -152,8 +153,8 @@ print(json.dumps(result))
 // and clicks an option, found by bisection.
 qint64 startupAddressSpace(const QString &base)
 {
-    qint64 low = 16 * 1024;          // fails
-    qint64 high = 4 * 1024 * 1024;   // starts
+    qint64 low = 16 * 1024;         // fails
+    qint64 high = 4 * 1024 * 1024;  // starts
     const auto starts = [&base](qint64 kib) {
         return testsupport::runProgram(
                    bash(), base,
@@ -223,7 +224,8 @@ void tst_Pressure::twoGenerationsAtOnce()
         }
         const QString firstReport = work.filePath(QStringLiteral("first.json"));
         const QString secondReport = work.filePath(QStringLiteral("second.json"));
-        first.start(QStringLiteral(OSKENDA_CLI), QStringList{"--report", firstReport} + kFirst + QStringList{"generate"});
+        first.start(QStringLiteral(OSKENDA_CLI),
+                    QStringList{"--report", firstReport} + kFirst + QStringList{"generate"});
         second.start(QStringLiteral(OSKENDA_CLI),
                      QStringList{"--report", secondReport} + kSecond + QStringList{"generate"});
         QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
@@ -257,10 +259,11 @@ void tst_Pressure::twoGenerationsAtOnce()
                 firstWrong = QFileInfo(archives.at(i)).fileName();
         }
     }
-    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 archives hold files of the other run, first %3")
-                                        .arg(wrong)
-                                        .arg(archives.size() - 2)
-                                        .arg(firstWrong)));
+    QVERIFY2(wrong == 0,
+             qPrintable(QStringLiteral("%1 of %2 archives hold files of the other run, first %3")
+                            .arg(wrong)
+                            .arg(archives.size() - 2)
+                            .arg(firstWrong)));
 }
 
 // A generation that does not end within the wait: the second one gives up,
@@ -310,8 +313,7 @@ void tst_Pressure::functionFileCutShort()
     // 3 KiB: the other three files fit, the tick function (about 3.7 KB) does
     // not. SIGXFSZ ignored, so the write fails with EFBIG as on a full disk.
     QVERIFY(earlierTick.size() > 3072);
-    const Run cut = f.generate(kSecond,
-                             QStringLiteral("trap '' XFSZ; ulimit -f 3"));
+    const Run cut = f.generate(kSecond, QStringLiteral("trap '' XFSZ; ulimit -f 3"));
     QVERIFY2(cut.process.exitCode == 1, qPrintable(QString::number(cut.process.exitCode) + cut.status));
     QVERIFY2(cut.status.contains(QDir::toNativeSeparators(tick)), qPrintable(cut.status));
     QVERIFY2(cut.status.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(cut.status));
@@ -358,7 +360,8 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
     QStringList expected = QStringList(before) << kFirstArchive;
     expected.sort();
     QCOMPARE(listing(f.base.path()), expected);
-    const QJsonObject read = readArchives({f.base.filePath(kFirstArchive)}).value(f.base.filePath(kFirstArchive)).toObject();
+    const QJsonObject read =
+        readArchives({f.base.filePath(kFirstArchive)}).value(f.base.filePath(kFirstArchive)).toObject();
     QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
     QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
 }
@@ -388,8 +391,8 @@ void tst_Pressure::packPastPlainZipEntryCount()
 
 void tst_Pressure::littleAddressSpace_data()
 {
-    QTest::addColumn<bool>("largeFile");    // else 70,000 empty files
-    QTest::addColumn<int>("marginMiB");     // address space beyond what start-up needs
+    QTest::addColumn<bool>("largeFile");  // else 70,000 empty files
+    QTest::addColumn<int>("marginMiB");   // address space beyond what start-up needs
     QTest::addColumn<bool>("succeeds");
 
     // The archive streams through a bounded buffer: the file's size does not matter.
@@ -418,8 +421,7 @@ void tst_Pressure::littleAddressSpace()
         QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), 70000));
     const QStringList before = listing(f.base.path());
 
-    const Run run = f.generate(kFirst,
-                             QStringLiteral("ulimit -v %1").arg(startup + marginMiB * 1024));
+    const Run run = f.generate(kFirst, QStringLiteral("ulimit -v %1").arg(startup + marginMiB * 1024));
     // -1: a signal (or a sanitizer report) ended it.
     QVERIFY2(run.process.exitCode == (succeeds ? 0 : 1),
              qPrintable(QStringLiteral("exit %1, status \"%2\", %3")
@@ -456,15 +458,15 @@ void tst_Pressure::baseFolderPathNotUtf8()
     QVERIFY(dir.isValid());
     // "基础\xff": a lone 0xFF is never UTF-8. Made, filled and entered by
     // bash, since a QString cannot hold the name.
-    const QString script = QStringLiteral(
-        "base=\"$(printf '%s/\\345\\237\\272\\347\\241\\200\\377' \"$1\")\" && mkdir \"$base\" "
-        "&& cp -R \"$2\"/. \"$base\"/ && cd \"$base\" && exec \"$3\" 13");
+    const QString script =
+        QStringLiteral("base=\"$(printf '%s/\\345\\237\\272\\347\\241\\200\\377' \"$1\")\" && mkdir \"$base\" "
+                       "&& cp -R \"$2\"/. \"$base\"/ && cd \"$base\" && exec \"$3\" 13");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     const testsupport::ProcessRun run = testsupport::runProgram(
         bash(), dir.path(),
-        {"-c", script, QStringLiteral("bash"), dir.path(), QStringLiteral(OSKENDA_DELIVERED_DIR), program},
-        environment, 20000);
+        {"-c", script, QStringLiteral("bash"), dir.path(), QStringLiteral(OSKENDA_DELIVERED_DIR), program}, environment,
+        20000);
     // QTemporaryDir cannot remove what it cannot name either.
     const testsupport::ProcessRun removed =
         testsupport::runProgram(bash(), dir.path(), {"-c", "rm -r -- \"$1\"/*", QStringLiteral("bash"), dir.path()});
