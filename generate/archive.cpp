@@ -236,7 +236,7 @@ private:
 // small file. libzip copies data that is compressed already as it is.
 class PackReader {
 public:
-    PackReader(QByteArray folder, zip_t *zip) : m_folder(std::move(folder)), m_zip(zip) { zip_error_init(&m_error); }
+    explicit PackReader(QByteArray folder) : m_folder(std::move(folder)) { zip_error_init(&m_error); }
     ~PackReader()
     {
         if (m_streamReady)
@@ -245,6 +245,8 @@ public:
     }
     PackReader(const PackReader &) = delete;
     PackReader &operator=(const PackReader &) = delete;
+
+    void setArchive(zip_t *zip) { m_zip = zip; }
 
     // Registers the file found by the walk as the next entry.
     Status add(const QByteArray &name, const QByteArray &path, const struct stat &st)
@@ -417,7 +419,7 @@ private:
     }
 
     QByteArray m_folder;
-    zip_t *m_zip;
+    zip_t *m_zip = nullptr;
     // Stable addresses: libzip holds a pointer to each until the archive is closed.
     std::deque<Entry> m_entries;
     std::vector<Bytef> m_input;
@@ -501,7 +503,10 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
 
 Status pack(const QString &dirpath, const QByteArray &target)
 {
+    // Both outlive the archive: libzip calls the sources that point into them
+    // until it has freed them.
     ArchiveOutput output(target);
+    PackReader reader(withoutTrailingSlash(QFile::encodeName(dirpath)));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *destination = zip_source_function_create(&ArchiveOutput::callback, &output, &error);
@@ -517,7 +522,7 @@ Status pack(const QString &dirpath, const QByteArray &target)
     zip_error_fini(&error);
 
     // The whole tree is walked before the archive exists.
-    PackReader reader(withoutTrailingSlash(QFile::encodeName(dirpath)), zip.get());
+    reader.setArchive(zip.get());
     const Status walked = walk(withoutTrailingSlash(QFile::encodeName(dirpath)), QByteArray(), reader);
     if (!walked)
         return walked;
