@@ -84,6 +84,14 @@ QByteArray withoutTrailingSlash(QByteArray path)
     return path;
 }
 
+// Plain ASCII, the usual case, needs no decoding.
+bool isUtf8(const QByteArray &name)
+{
+    const bool ascii =
+        std::all_of(name.cbegin(), name.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || QString::fromUtf8(name).toUtf8() == name;
+}
+
 // The format stores local time from 1980 to 2107; libzip clamps anything
 // outside without a word, so such a file is refused here instead.
 Status checkTime(const QByteArray &path, time_t mtime)
@@ -483,7 +491,7 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
         if (!S_ISREG(st.st_mode))
             return notRegular(path);
         const QByteArray entryName = prefix + name;
-        if (QString::fromUtf8(entryName).toUtf8() != entryName)
+        if (!isUtf8(entryName))
             return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
         const Status time = checkTime(path, st.st_mtime);
         if (!time)

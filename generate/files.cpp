@@ -3,15 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,17 +118,29 @@ Replacement::~Replacement()
 
 void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
 {
-    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[0-9a-z]+\\.tmp$"));
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = temporary.match(name);
-        if (!match.hasMatch() || !isReplaced(match.captured(1)))
+    // Read with readdir, not QDir: this runs for every file a generation writes.
+    const QByteArray native = QFile::encodeName(folder);
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(native.constData()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        // "<name>.<random>.tmp", the random part in [0-9a-z].
+        const QByteArray name(entry->d_name);
+        if (!name.endsWith(".tmp"))
+            continue;
+        const int dot = name.lastIndexOf('.', name.size() - 5);
+        if (dot <= 0 || dot == name.size() - 5)
+            continue;
+        const QByteArray random = name.mid(dot + 1, name.size() - 5 - dot);
+        if (!std::all_of(random.cbegin(), random.cend(),
+                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
+            continue;
+        if (!isReplaced(QFile::decodeName(name.left(dot))))
             continue;
         // Links are left alone: the temporary files are plain files.
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(path.constData());
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
     }
 }
 
