@@ -184,6 +184,8 @@ private slots:
     void folderHeldByAnotherGeneration();
     void functionFileCutShort();
     void killedGenerationLeavesNoTemporary();
+    void staleTemporariesOfOwnNamesOnly_data();
+    void staleTemporariesOfOwnNamesOnly();
     void packPastPlainZipEntryCount();
     void littleAddressSpace_data();
     void littleAddressSpace();
@@ -364,6 +366,44 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
         readArchives({f.base.filePath(kFirstArchive)}).value(f.base.filePath(kFirstArchive)).toObject();
     QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
     QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
+}
+
+void tst_Pressure::staleTemporariesOfOwnNamesOnly_data()
+{
+    QTest::addColumn<QString>("path");  // below the base folder
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("a killed run's tick function") << kFunctionFolder + "/tick.mcfunction.k3j2a.tmp" << false << true;
+    QTest::newRow("a killed run's archive of another level") << "Oskenda9by_Velmaro.zip.zz90.tmp" << false << true;
+    QTest::newRow("a pack file that is not generated")
+        << kFunctionFolder + "/clock.mcfunction.k3j2a.tmp" << false << false;
+    QTest::newRow("another archive's name") << "notes.zip.abc.tmp" << false << false;
+    QTest::newRow("not our random part") << "Oskenda3by_Velmaro.zip.ABC.tmp" << false << false;
+    QTest::newRow("a folder, not a file") << "Oskenda3by_Velmaro.zip.abc.tmp" << true << false;
+}
+
+// What a killed generation left is removed by the next one, and nothing of
+// anybody else's.
+void tst_Pressure::staleTemporariesOfOwnNamesOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, folder);
+    QFETCH(bool, removed);
+
+    Folder f;
+    QVERIFY(f.make());
+    const QString stale = f.base.filePath(path);
+    QVERIFY(folder ? QDir().mkpath(stale) : writeBytes(stale, "left behind"));
+
+    const Run run = f.generate(kFirst);
+    QVERIFY2(run.process.exitCode == 0, qPrintable(run.status));
+    QCOMPARE(QFileInfo::exists(stale), !removed);
+    if (!path.startsWith(kPack))
+        return;
+    const QString archive = f.base.filePath(kFirstArchive);
+    const QJsonObject read = readArchives({archive}).value(archive).toObject();
+    QCOMPARE(read.value("digests").toObject().contains(path.mid(kPack.size() + 1)), !removed);
 }
 
 // 70,000 entries: past the 65,535 that a plain end record can count.
