@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/dictionary.h"
+#include "contracts/result.h"
 #include "contracts/selection.h"
 
 #include <QString>
@@ -8,9 +9,13 @@
 // Process-wide state: created before the window and alive until the process
 // ends. The window reads the one that is current when it is constructed.
 struct AppState {
-    QString baseFolder;  // the working directory at start-up
+    QString baseFolder;
     Dictionaries dictionaries;
     Selection selection;
+
+    // The start-up of every program and test: the dictionaries of the base
+    // folder, or the error of the first that fails.
+    static Result<AppState> load(const QString &baseFolder);
 
     static AppState *current();
 };
@@ -26,3 +31,7 @@ public:
 private:
     AppState *m_previous;
 };
+
+// For programs that drive the window without showing it: the offscreen
+// platform unless QT_QPA_PLATFORM names another. Call before QApplication.
+void preferOffscreenPlatform();

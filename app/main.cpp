@@ -8,17 +8,14 @@
 
 int main(int argc, char *argv[])
 {
-    AppState state;
-    state.baseFolder = QDir::currentPath();
-    auto dictionaries = Dictionaries::load(state.baseFolder);
-    if (!dictionaries) {
-        std::fprintf(stderr, "oskenda: %s\n", dictionaries.error().message.toUtf8().constData());
+    auto state = AppState::load(QDir::currentPath());
+    if (!state) {
+        std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());
         return 1;
     }
-    state.dictionaries = std::move(dictionaries).value();
 
     QApplication app(argc, argv);
-    ScopedAppState current(state);
+    ScopedAppState current(state.value());
     mywindow window;
     window.show();
     return app.exec();

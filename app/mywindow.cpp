@@ -1,10 +1,14 @@
 #include "mywindow.h"
 
 #include "contracts/catalogue.h"
+#include "contracts/numberforms.h"
 #include "contracts/selection.h"
+#include "generate/archive.h"
 #include "generate/files.h"
 #include "generate/functions.h"
-#include "generate/numberforms.h"
+#include "generate/generation.h"
+#include "generate/tick.h"
+#include "trace.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -13,47 +17,7 @@
 #include <QTextCursor>
 #include <QThread>
 
-#include <cstdio>
-
 namespace {
-
-const QString kTemplatePack = QStringLiteral("workspace/datapack");
-const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
-
-// Trace lines are for whoever watches standard output; nothing reads them.
-// Within one action (a click, a generation) they are gathered and written at
-// its end in one go, not flushed line by line: a generation traces dozens.
-QByteArray g_pendingTrace;
-int g_traceBatches = 0;
-
-void flushTrace()
-{
-    std::fwrite(g_pendingTrace.constData(), 1, size_t(g_pendingTrace.size()), stdout);
-    std::fflush(stdout);
-    g_pendingTrace.clear();
-}
-
-void trace(const QString &line)
-{
-    g_pendingTrace += line.toUtf8();
-    g_pendingTrace += '\n';
-    if (g_traceBatches == 0)
-        flushTrace();
-}
-
-// A nested action (the forced click inside a generation) flushes what came
-// before it too, so the lines keep their order and show before its pause.
-class TraceBatch {
-public:
-    TraceBatch() { ++g_traceBatches; }
-    ~TraceBatch()
-    {
-        --g_traceBatches;
-        flushTrace();
-    }
-    TraceBatch(const TraceBatch &) = delete;
-    TraceBatch &operator=(const TraceBatch &) = delete;
-};
 
 AppState &currentState()
 {
@@ -125,7 +89,7 @@ Result<Number> mywindow::level()
     // still, leave the old digits standing: both would read as the level.
     if (shown.size() > lcdNumber->digitCount()) {
         lcdNumber->display(QStringLiteral("--"));
-        appendToSelectionView(QStringLiteral("合约等级 %1 超出等级显示的 %2 位数字").arg(shown).arg(lcdNumber->digitCount()));
+        appendToSelectionView(contracts::levelTooWideMessage(shown, lcdNumber->digitCount()));
         return value;
     }
     lcdNumber->display(shown.toDouble());
@@ -186,29 +150,28 @@ void mywindow::write()
     const auto packed = level();
     if (!packed)
         return failGeneration(packed.error());
-    const QString archive = basePath(QStringLiteral("Oskenda") + numberforms::truncatedInteger(packed.value())
-                                     + QStringLiteral("by_Velmaro.zip"));
-    const Status zipped = zipDir(basePath(kTemplatePack), archive);
+    const Status zipped = zipDir(generate::templatePackFolder(m_state.baseFolder),
+                                 generate::archivePath(m_state.baseFolder, packed.value()));
     if (!zipped)
         return failGeneration(zipped.error());
 
     const auto final = level();
     if (!final)
         return failGeneration(final.error());
-    textBrowser_2->insertPlainText(QStringLiteral("生成成功!\n您的合约等级为%1").arg(numberforms::levelText(final.value())));
+    textBrowser_2->insertPlainText(generate::successMessage(final.value()));
     m_lastGenerationSucceeded = true;
 }
 
 void mywindow::failGeneration(const Error &error)
 {
-    textBrowser_2->insertPlainText(QStringLiteral("生成失败：") + error.message);
+    textBrowser_2->insertPlainText(generate::failureMessage(error));
 }
 
 Status mywindow::writeFunction(const generate::FunctionText &function)
 {
     for (const QString &line : function.trace)
         trace(line);
-    return generate::writeTextFile(basePath(kFunctionFolder + QLatin1Char('/') + function.fileName), function.text);
+    return generate::writeTextFile(generate::functionFilePath(m_state.baseFolder, function.fileName), function.text);
 }
 
 Status mywindow::write_tellraw()
@@ -230,6 +193,8 @@ Status mywindow::write_firstload()
     const generate::FunctionText function = generate::firstloadFunction(m_state.selection, value.value());
     if (m_state.selection.mpqx.contains(contracts::kHardcore)) {
         radio_allspeed_27->click();  // runs insertqx(142) like the user's click
+        // The half-second pause is the designed behaviour of this step, trace
+        // lines shown before it; it blocks on purpose and is no timer to be.
         QThread::msleep(500);
     }
     return writeFunction(function);
@@ -243,9 +208,4 @@ Status mywindow::write_tick()
 Status mywindow::zipDir(const QString &dirpath, const QString &outFullName)
 {
     return generate::packArchive(dirpath, outFullName);
-}
-
-QString mywindow::basePath(const QString &relative) const
-{
-    return QDir::cleanPath(m_state.baseFolder + QLatin1Char('/') + relative);
 }

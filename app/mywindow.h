@@ -3,7 +3,7 @@
 #include "appstate.h"
 #include "contracts/number.h"
 #include "contracts/result.h"
-#include "generate/functions.h"
+#include "generate/functiontext.h"
 #include "ui_qxofminecraft.h"
 
 #include <QMainWindow>
@@ -37,7 +37,6 @@ public:
     bool lastGenerationSucceeded() const { return m_lastGenerationSucceeded; }
 
 private:
-    QString basePath(const QString &relative) const;
     Status writeFunction(const generate::FunctionText &function);
     void appendToSelectionView(const QString &paragraph);
     void failGeneration(const Error &error);

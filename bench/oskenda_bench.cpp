@@ -3,7 +3,8 @@
 // deflating their bytes, nothing else.
 #include "appstate.h"
 #include "contracts/catalogue.h"
-#include "generate/files.h"
+#include "generate/archive.h"
+#include "generate/generation.h"
 #include "mywindow.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -59,19 +60,18 @@ struct Session {
             *problem = QStringLiteral("cannot copy %1 to a temporary folder").arg(OSKENDA_DELIVERED_DIR);
             return false;
         }
-        state.baseFolder = dir.path();
-        auto dictionaries = Dictionaries::load(state.baseFolder);
-        if (!dictionaries) {
-            *problem = dictionaries.error().message;
+        auto loaded = AppState::load(dir.path());
+        if (!loaded) {
+            *problem = loaded.error().message;
             return false;
         }
-        state.dictionaries = std::move(dictionaries).value();
+        state = std::move(loaded).value();
         ScopedAppState current(state);
         window = std::make_unique<mywindow>();
         return true;
     }
 
-    QString pack() const { return dir.filePath(QStringLiteral("workspace/datapack")); }
+    QString pack() const { return generate::templatePackFolder(dir.path()); }
 };
 
 Session *g_generation = nullptr;
@@ -87,12 +87,13 @@ void fullGeneration(benchmark::State &state)
         state.SkipWithError("generation failed");
 }
 
-void zipDirAlone(benchmark::State &state)
+// The packing a generation does, on the pack a generation wrote.
+void packingAlone(benchmark::State &state)
 {
     const QString pack = g_generation->pack();
-    const QString archive = g_generation->dir.filePath(QStringLiteral("zipdir-bench.zip"));
+    const QString archive = g_generation->dir.filePath(QStringLiteral("packing-bench.zip"));
     for (auto _ : state) {
-        const Status packed = generate::zipDir(pack, archive);
+        const Status packed = generate::packArchive(pack, archive);
         if (!packed) {
             state.SkipWithError(packed.error().message.toUtf8().constData());
             break;
@@ -182,7 +183,7 @@ public:
         const double floor = median("generation/floor");
         if (floor <= 0)
             return;
-        for (const char *name : {"generation/full", "generation/zipDir"}) {
+        for (const char *name : {"generation/full", "generation/packArchive"}) {
             if (const double value = median(name); value > 0)
                 GetOutputStream() << name << " / generation/floor = " << value / floor << "\n";
         }
@@ -219,8 +220,7 @@ int main(int argc, char *argv[])
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreenPlatform();
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
 
@@ -253,7 +253,7 @@ int main(int argc, char *argv[])
         }
         button->click();
     }
-    // One generation first, so that zipDir and the floor see the files a generation packs.
+    // One generation first, so that the packing and the floor see the files a generation packs.
     generation.window->pushButton->click();
     if (!generation.window->lastGenerationSucceeded()) {
         std::fprintf(stderr, "oskenda_bench: generation failed: %s\n",
@@ -277,7 +277,7 @@ int main(int argc, char *argv[])
     benchmark::AddCustomContext("pack", std::to_string(packFiles) + " files, " + std::to_string(packBytes) + " bytes");
 
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("generation/zipDir", zipDirAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/floor", floorReadAndDeflate)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("clicks/1000", optionClicks, false)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("clicks/1000/painted", optionClicks, true)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,19 +31,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    AppState state;
-    state.baseFolder = QDir::currentPath();
-    auto dictionaries = Dictionaries::load(state.baseFolder);
-    if (!dictionaries)
-        return fail(dictionaries.error().message);
-    state.dictionaries = std::move(dictionaries).value();
+    auto state = AppState::load(QDir::currentPath());
+    if (!state)
+        return fail(state.error().message);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreenPlatform();
     // The tokens are ours; none of them is for the toolkit.
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
-    ScopedAppState current(state);
+    ScopedAppState current(state.value());
     mywindow window;
 
     const auto generated = cli::run(window, invocation.value().tokens);

@@ -1,7 +1,7 @@
 #include "contracts/selection.h"
 
 #include "contracts/catalogue.h"
-#include "generate/numberforms.h"
+#include "contracts/numberforms.h"
 
 #include <QStringList>
 
@@ -93,6 +93,11 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
                          .arg(factors.fileName())};
     }
     return level;
+}
+
+QString levelTooWideMessage(const QString &shown, int digits)
+{
+    return QStringLiteral("合约等级 %1 超出等级显示的 %2 位数字").arg(shown, QString::number(digits));
 }
 
 Result<std::optional<Conflict>> findConflict(const Selection &selection, const Dictionaries &dictionaries)

@@ -35,6 +35,9 @@ Result<QString> summaryText(const Selection &selection, const Dictionaries &dict
 // is missing or the product is not finite.
 Result<Number> contractLevel(const Selection &selection, const Dictionary &factors);
 
+// The level's truncated integer has more digits than the display shows.
+QString levelTooWideMessage(const QString &shown, int digits);
+
 struct Conflict {
     QString first;
     QString second;

@@ -5,7 +5,7 @@
 #include "contracts/catalogue.h"
 #include "contracts/dictionary.h"
 #include "contracts/selection.h"
-#include "generate/numberforms.h"
+#include "contracts/numberforms.h"
 
 #include <QByteArray>
 #include <QJsonArray>

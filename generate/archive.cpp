@@ -1,6 +1,6 @@
-#include "generate/files.h"
+#include "generate/archive.h"
 
-#include "generate/fileio.h"
+#include "generate/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -102,24 +103,20 @@ Status readFile(int folder, const char *entry, const QByteArray &path, const QBy
                 std::vector<PackedFile> &files)
 {
     // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const int fd = ::openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const FileDescriptor file(::openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isOpen())
         return cannotRead(path, reason(errno));
-    const auto closeWith = [fd](Status status) {
-        ::close(fd);
-        return status;
-    };
     struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return closeWith(cannotRead(path, reason(errno)));
+    if (::fstat(file.get(), &st) != 0)
+        return cannotRead(path, reason(errno));
     // A pipe or a device has no end to pack.
     if (!S_ISREG(st.st_mode))
-        return closeWith(Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))});
+        return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
     if (QString::fromUtf8(name).toUtf8() != name)
-        return closeWith(Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))});
+        return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
     const Status time = checkTime(path, st.st_mtime);
     if (!time)
-        return closeWith(time);
+        return time;
 
     // Up to the end, not to st_size: the file may change meanwhile, and some
     // (in /proc) report no size at all.
@@ -129,20 +126,19 @@ Status readFile(int folder, const char *entry, const QByteArray &path, const QBy
     for (;;) {
         if (size == content.size()) {
             if (size >= (1 << 30))
-                return closeWith(cannotRead(path, reason(EFBIG)));
+                return cannotRead(path, reason(EFBIG));
             content.resize(size * 2);
         }
-        const ssize_t got = ::read(fd, content.data() + size, static_cast<size_t>(content.size() - size));
+        const ssize_t got = ::read(file.get(), content.data() + size, static_cast<size_t>(content.size() - size));
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return closeWith(cannotRead(path, reason(errno)));
+            return cannotRead(path, reason(errno));
         }
         size += static_cast<int>(got);
     }
-    ::close(fd);
     content.resize(size);
     files.push_back(PackedFile{path, name, st.st_mode, st.st_mtime, std::move(content)});
     return success();
@@ -381,9 +377,9 @@ Result<QByteArray> buildArchive(const std::vector<PackedFile> &files, const QByt
 }
 
 // Into a file already open, then cut to length; a failure removes it.
-Status writeArchive(int fd, const QByteArray &path, const QByteArray &shownPath, const QByteArray &bytes)
+Status writeArchive(FileDescriptor file, const QByteArray &path, const QByteArray &shownPath, const QByteArray &bytes)
 {
-    const int error = writeWholeAndClose(fd, bytes);
+    const int error = writeWholeAndClose(std::move(file), bytes);
     if (error == 0)
         return success();
     ::unlink(path.constData());
@@ -400,24 +396,6 @@ Result<std::vector<PackedFile>> collect(const QString &dirpath)
 }
 
 }  // namespace
-
-Status zipDir(const QString &dirpath, const QString &outFullName)
-{
-    // The whole tree is read before the archive exists.
-    const auto files = collect(dirpath);
-    if (!files)
-        return files.error();
-    const QByteArray archive = QFile::encodeName(outFullName);
-    const auto bytes = buildArchive(files.value(), archive);
-    if (!bytes)
-        return bytes.error();
-    // Not emptied on opening but cut to length after writing: on ext4,
-    // emptying frees (and discards) the old blocks and flushes at close.
-    const int fd = ::open(archive.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(archive), reason(errno))};
-    return writeArchive(fd, archive, archive, bytes.value());
-}
 
 Status packArchive(const QString &dirpath, const QString &archivePath)
 {
@@ -436,15 +414,15 @@ Status packArchive(const QString &dirpath, const QString &archivePath)
     // A name of our own beside the archive, created exclusively; 0666 so the
     // archive gets the usual permissions after the rename.
     QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
+    FileDescriptor file;
+    for (int attempt = 0; !file.isOpen(); ++attempt) {
         temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
+        file = FileDescriptor(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.isOpen() && (errno != EEXIST || attempt == 100))
             return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(errno))};
     }
 
-    const Status written = writeArchive(fd, temp, target, bytes.value());
+    const Status written = writeArchive(std::move(file), temp, target, bytes.value());
     if (!written)
         return written;
     if (std::rename(temp.constData(), target.constData()) != 0) {

@@ -1,12 +1,11 @@
 #include "generate/files.h"
 
-#include "generate/fileio.h"
-
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +13,33 @@
 
 namespace generate {
 
-int writeWholeAndClose(int fd, const QByteArray &bytes)
+FileDescriptor::~FileDescriptor()
 {
+    close();
+}
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+int FileDescriptor::close()
+{
+    if (m_fd < 0)
+        return 0;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+}
+
+int writeWholeAndClose(FileDescriptor file, const QByteArray &bytes)
+{
+    const int fd = file.get();
     int error = 0;
     for (qint64 at = 0; at < bytes.size() && error == 0;) {
         const ssize_t written = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
@@ -30,9 +54,8 @@ int writeWholeAndClose(int fd, const QByteArray &bytes)
     struct stat st;
     if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, bytes.size()) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
+    const int closed = file.close();
+    return error != 0 ? error : closed;
 }
 
 Status writeTextFile(const QString &path, const QString &text)
@@ -47,10 +70,10 @@ Status writeTextFile(const QString &path, const QString &text)
 
     // Written in place, not through a temporary file and a rename: whatever
     // stands at the path (a link, a device) is written to, never replaced.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (!file.isOpen())
         return failed(errno);
-    const int error = writeWholeAndClose(fd, bytes);
+    const int error = writeWholeAndClose(std::move(file), bytes);
     if (error != 0)
         return failed(error);
     return success();

@@ -4,11 +4,10 @@
 #
 #   mcheck_pack.sh --python=PYTHON --checker=MCHECK_PY PACK_OR_ZIP...
 #
-# Exits 77 (a skip for CTest) when the checker or Python is missing: mcheck is
-# not part of this repository and sits beside the clone only where it is set up.
+# A missing checker or Python is a failure, not a skip: the checker is part of
+# the repository, so its absence means a broken checkout or a wrong path.
 set -u
 
-skip=77
 python=
 checker=
 paths=()
@@ -21,15 +20,12 @@ for arg in "$@"; do
 done
 
 if [ -z "$checker" ] || [ ! -f "$checker" ]; then
-    echo "SKIPPED: the pack checker mcheck is not installed at '${checker:-<none given>}'"
-    exit "$skip"
+    echo "mcheck_pack.sh: no pack checker at '${checker:-<none given>}'" >&2
+    exit 2
 fi
 if [ -z "$python" ] || ! command -v "$python" >/dev/null 2>&1; then
-    python="$(command -v python3 || true)"
-fi
-if [ -z "$python" ]; then
-    echo "SKIPPED: no Python 3 interpreter to run $checker"
-    exit "$skip"
+    echo "mcheck_pack.sh: no Python 3 interpreter at '${python:-<none given>}' to run $checker" >&2
+    exit 2
 fi
 if [ "${#paths[@]}" -eq 0 ]; then
     echo "mcheck_pack.sh: no pack folder or archive to check" >&2

@@ -1,3 +1,4 @@
+#include "generate/archive.h"
 #include "generate/files.h"
 
 #include <QtTest>
@@ -266,16 +267,7 @@ private:
     bool m_failed = false;
 };
 
-enum class Packer { InPlace, ViaTemporary };
-
-Status packWith(Packer packer, const QString &folder, const QString &archive)
-{
-    return packer == Packer::InPlace ? generate::zipDir(folder, archive) : generate::packArchive(folder, archive);
-}
-
 }  // namespace
-
-Q_DECLARE_METATYPE(Packer)
 
 class tst_Archive : public QObject {
     Q_OBJECT
@@ -287,9 +279,7 @@ private slots:
     void writeTextFileFailure_data();
     void writeTextFileFailure();
 
-    void archiveReadsBack_data();
     void archiveReadsBack();
-    void packingTwiceReplaces_data();
     void packingTwiceReplaces();
     void emptyTree_data();
     void emptyTree();
@@ -495,16 +485,8 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
     }
 }
 
-void tst_Archive::archiveReadsBack_data()
-{
-    QTest::addColumn<Packer>("packer");
-    QTest::newRow("zipDir writes in place") << Packer::InPlace;
-    QTest::newRow("packArchive renames a finished temporary file") << Packer::ViaTemporary;
-}
-
 void tst_Archive::archiveReadsBack()
 {
-    QFETCH(Packer, packer);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     buildFixture(dir.path());
@@ -514,7 +496,7 @@ void tst_Archive::archiveReadsBack()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
     const QString archive = dir.filePath(QStringLiteral("out/Oskenda0by_Velmaro.zip"));
 
-    const Status packed = packWith(packer, pack, archive);
+    const Status packed = generate::packArchive(pack, archive);
     QVERIFY2(packed.ok(), qPrintable(packed.error().message));
     checkArchive(archive, pack);
     if (QTest::currentTestFailed())
@@ -543,14 +525,8 @@ void tst_Archive::archiveReadsBack()
     QCOMPARE(uint(st.st_mode & 0777), uint(0666 & ~mask));
 }
 
-void tst_Archive::packingTwiceReplaces_data()
-{
-    archiveReadsBack_data();
-}
-
 void tst_Archive::packingTwiceReplaces()
 {
-    QFETCH(Packer, packer);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     buildFixture(dir.path());
@@ -558,7 +534,7 @@ void tst_Archive::packingTwiceReplaces()
         return;
     const QString pack = dir.filePath(QStringLiteral("pack"));
     const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
-    QVERIFY(packWith(packer, pack, archive).ok());
+    QVERIFY(generate::packArchive(pack, archive).ok());
 
     // Without ZIP_TRUNCATE libzip would keep the first archive's entries.
     QVERIFY(QDir(pack).removeRecursively());
@@ -566,7 +542,7 @@ void tst_Archive::packingTwiceReplaces()
     QVERIFY(writeBytes(pack + QStringLiteral("/other/only.txt"), "second"));
     QVERIFY(writeBytes(pack + QStringLiteral("/top.txt"), ""));
 
-    const Status second = packWith(packer, pack, archive);
+    const Status second = generate::packArchive(pack, archive);
     QVERIFY2(second.ok(), qPrintable(second.error().message));
     checkArchive(archive, pack);
     QCOMPARE(parseZip(readBytes(archive)).entries.size(), 2);
@@ -574,17 +550,13 @@ void tst_Archive::packingTwiceReplaces()
 
 void tst_Archive::emptyTree_data()
 {
-    QTest::addColumn<Packer>("packer");
     QTest::addColumn<bool>("withEmptySubfolders");
-    QTest::newRow("empty folder, in place") << Packer::InPlace << false;
-    QTest::newRow("only empty subfolders, in place") << Packer::InPlace << true;
-    QTest::newRow("empty folder, via a temporary file") << Packer::ViaTemporary << false;
-    QTest::newRow("only empty subfolders, via a temporary file") << Packer::ViaTemporary << true;
+    QTest::newRow("empty folder") << false;
+    QTest::newRow("only empty subfolders") << true;
 }
 
 void tst_Archive::emptyTree()
 {
-    QFETCH(Packer, packer);
     QFETCH(bool, withEmptySubfolders);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -596,7 +568,7 @@ void tst_Archive::emptyTree()
     // An earlier archive with entries must not survive either.
     QVERIFY(writeBytes(archive, "stale"));
 
-    const Status packed = packWith(packer, pack, archive);
+    const Status packed = generate::packArchive(pack, archive);
     QVERIFY2(packed.ok(), qPrintable(packed.error().message));
     // libzip deletes an archive without entries; a valid empty one must stay.
     QVERIFY(QFileInfo::exists(archive));

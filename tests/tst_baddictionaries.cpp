@@ -4,7 +4,7 @@
 // where the user looks; a level is never shown when it cannot be right.
 #include <QtTest>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // script would, and checks what it leaves behind.
 #include <QtTest>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 

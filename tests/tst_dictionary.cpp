@@ -2,7 +2,7 @@
 // reads 2.0 and 1e2 back as integers: the loader tells them apart from the
 // raw text, which must survive whatever else the file holds.
 #include "contracts/dictionary.h"
-#include "generate/numberforms.h"
+#include "contracts/numberforms.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // (the earlier archive included) and the selection exactly as they were.
 #include <QtTest>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 

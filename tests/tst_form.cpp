@@ -227,14 +227,10 @@ QString policyName(QSizePolicy::Policy policy)
 
 AppState loadedState()
 {
-    AppState state;
-    state.baseFolder = QStringLiteral(OSKENDA_DELIVERED_DIR);
-    auto dictionaries = Dictionaries::load(state.baseFolder);
-    if (dictionaries)
-        state.dictionaries = std::move(dictionaries).value();
-    else
-        qWarning("%s", qPrintable(dictionaries.error().message));
-    return state;
+    auto state = AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR));
+    if (!state)
+        qFatal("%s", qPrintable(state.error().message));
+    return std::move(state).value();
 }
 
 struct Fixture {

@@ -1,4 +1,5 @@
 #include "generate/functions.h"
+#include "generate/tick.h"
 
 #include <QDir>
 #include <QFile>

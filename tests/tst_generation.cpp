@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ struct Fixture {
 
     AppState &prepared()
     {
-        state.baseFolder = dir.path();
-        if (copied)
-            state.dictionaries = Dictionaries::load(dir.path()).value();
+        auto loaded = AppState::load(dir.path());
+        if (copied && loaded)
+            state = std::move(loaded).value();
         return state;
     }
 

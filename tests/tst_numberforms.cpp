@@ -1,4 +1,4 @@
-#include "generate/numberforms.h"
+#include "contracts/numberforms.h"
 
 #include <QtTest>
 

@@ -52,10 +52,9 @@ void tst_Property::randomClicksKeepEverythingInStep()
     const QMap<int, double> factors = deliveredFactors();
     QCOMPARE(factors.keys(), (QList<int>{1000, 1010, 1020}));
 
-    AppState state;
-    auto dictionaries = Dictionaries::load(QStringLiteral(OSKENDA_DELIVERED_DIR));
-    QVERIFY2(dictionaries.ok(), qPrintable(dictionaries.error().message));
-    state.dictionaries = std::move(dictionaries).value();
+    auto loaded = AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
+    AppState state = std::move(loaded).value();
     ScopedAppState scope(state);
     mywindow w;
     w.show();

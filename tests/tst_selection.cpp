@@ -3,7 +3,7 @@
 // check states in step with the lists.
 #include "appstate.h"
 #include "contracts/catalogue.h"
-#include "generate/numberforms.h"
+#include "contracts/numberforms.h"
 #include "mywindow.h"
 
 #include <QtTest>
@@ -19,15 +19,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 
 using testsupport::StdoutCapture;
 
-Dictionaries deliveredDictionaries()
+AppState deliveredState()
 {
-    return Dictionaries::load(QStringLiteral(OSKENDA_DELIVERED_DIR)).value();
+    return AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR)).value();
 }
 
 // The selection view as the user reads it: summary, then an optional message
@@ -108,15 +108,7 @@ void verifyWidgetsFollowLists(mywindow &w)
 
 // A window over the given dictionaries, shown so the form has its geometry.
 struct Window {
-    explicit Window(Dictionaries dictionaries) : scope(stateWith(std::move(dictionaries)))
-    {
-        w.show();
-    }
-    AppState &stateWith(Dictionaries dictionaries)
-    {
-        state.dictionaries = std::move(dictionaries);
-        return state;
-    }
+    explicit Window(AppState loaded) : state(std::move(loaded)), scope(state) { w.show(); }
 
     AppState state;
     ScopedAppState scope;
@@ -272,7 +264,7 @@ void tst_Selection::clickSequences()
     QFETCH(QString, levelText);
     QFETCH(int, display);
 
-    Window f(deliveredDictionaries());
+    Window f(deliveredState());
     clickAll(f.w, clicks);
     if (QTest::currentTestFailed())
         return;
@@ -291,7 +283,7 @@ void tst_Selection::clickSequences()
 // code, exactly once (a second connection would toggle a multiplier back).
 void tst_Selection::everyWidgetReachesItsCode()
 {
-    Window f(deliveredDictionaries());
+    Window f(deliveredState());
     QVERIFY(f.w.textBrowser->toPlainText().isEmpty());
     QCOMPARE(f.w.lcdNumber->intValue(), 0);
     verifyWidgetsFollowLists(f.w);
@@ -320,7 +312,7 @@ void tst_Selection::everyWidgetReachesItsCode()
 // only the first one chooses 11.
 void tst_Selection::heldOptionRepeats()
 {
-    Window f(deliveredDictionaries());
+    Window f(deliveredState());
     clickOption(f.w, "radio_allatk_2");
     QAbstractButton *button = option(f.w, "radio_allhp_1");
     QVERIFY(button);
@@ -337,7 +329,7 @@ void tst_Selection::heldOptionRepeats()
 
 void tst_Selection::traceLines()
 {
-    Window f(deliveredDictionaries());
+    Window f(deliveredState());
     StdoutCapture capture;
     clickAll(f.w, {"button_allatk", "radio_allhp_3", "checkBox", "radio_allhp_3", "radio_allatk_1"});
     const QStringList lines = capture.lines();
@@ -401,10 +393,10 @@ void tst_Selection::factorForms()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(factors);
     file.close();
-    auto dictionaries = Dictionaries::load(dir.path());
-    QVERIFY2(dictionaries.ok(), qPrintable(dictionaries.error().message));
+    auto loaded = AppState::load(dir.path());
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
 
-    Window f(std::move(dictionaries).value());
+    Window f(std::move(loaded).value());
     clickAll(f.w, clicks);
     if (QTest::currentTestFailed())
         return;
@@ -467,10 +459,10 @@ void tst_Selection::missingKey()
     edited.resize(0);
     edited.write(QJsonDocument(object).toJson());
     edited.close();
-    auto dictionaries = Dictionaries::load(dir.path());
-    QVERIFY2(dictionaries.ok(), qPrintable(dictionaries.error().message));
+    auto loaded = AppState::load(dir.path());
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
 
-    Window f(std::move(dictionaries).value());
+    Window f(std::move(loaded).value());
     clickAll(f.w, failing);
     if (QTest::currentTestFailed())
         return;

@@ -2,7 +2,7 @@
 // with one line on standard error naming the file.
 #include <QtTest>
 
-#include "tests/testsupport.h"
+#include "testsupport.h"
 
 namespace {
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "contracts/selection.h"
+#include "generate/functiontext.h"
+
+namespace generate {
+
+// tick.mcfunction: the attribute amounts and per-tick effects of every
+// regular contract and of hardcore's life limit.
+FunctionText tickFunction(const Selection &selection);
+
+}  // namespace generate
