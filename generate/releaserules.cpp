@@ -284,15 +284,15 @@ Result<QString> flatEnchantments(const QString &text, const ModifierIds &)
     return commandtext::applyEdits(text, edits);
 }
 
-// The slots of 1.16's drop-chance lists, in list order.
+// The slotNames of 1.16's drop-chance lists, in list order.
 const QHash<QString, QStringList> &dropChanceSlots()
 {
-    static const QHash<QString, QStringList> slots = {
+    static const QHash<QString, QStringList> slotNames = {
         {QStringLiteral("HandDropChances"), {QStringLiteral("mainhand"), QStringLiteral("offhand")}},
         {QStringLiteral("ArmorDropChances"),
          {QStringLiteral("feet"), QStringLiteral("legs"), QStringLiteral("chest"), QStringLiteral("head")}},
     };
-    return slots;
+    return slotNames;
 }
 
 // HandDropChances/ArmorDropChances as the one drop_chances compound keyed by
@@ -317,11 +317,11 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
                 members << whole;
                 continue;
             }
-            const QStringList slots = dropChanceSlots().value(node.keyText);
-            if (node.kind != Node::List || node.children.size() > slots.size())
-                return ruleError(QStringLiteral("“%1”应为最多 %2 个数的列表").arg(node.keyText).arg(slots.size()));
+            const QStringList slotNames = dropChanceSlots().value(node.keyText);
+            if (node.kind != Node::List || node.children.size() > slotNames.size())
+                return ruleError(QStringLiteral("“%1”应为最多 %2 个数的列表").arg(node.keyText).arg(slotNames.size()));
             for (int i = 0; i < node.children.size(); ++i)
-                chances << slots.at(i) + QLatin1Char(':') + tree.nodes.at(node.children.at(i)).text;
+                chances << slotNames.at(i) + QLatin1Char(':') + tree.nodes.at(node.children.at(i)).text;
             if (firstChance < 0) {
                 firstChance = members.size();
                 members << QString();
@@ -343,12 +343,12 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
         const QRegularExpressionMatch match = path.match(nbtPath.text);
         if (!match.hasMatch())
             continue;
-        const QStringList slots = dropChanceSlots().value(match.captured(1));
+        const QStringList slotNames = dropChanceSlots().value(match.captured(1));
         const int index = match.captured(2).isEmpty() ? -1 : match.captured(2).toInt();
-        if (index < 0 || index >= slots.size())
+        if (index < 0 || index >= slotNames.size())
             return ruleError(QStringLiteral("NBT 路径“%1”没有对应的槽位").arg(nbtPath.text));
         edits << Edit{Span{nbtPath.begin, nbtPath.begin + match.capturedEnd()},
-                      QStringLiteral("drop_chances.") + slots.at(index)};
+                      QStringLiteral("drop_chances.") + slotNames.at(index)};
     }
     return commandtext::applyEdits(text, edits);
 }
