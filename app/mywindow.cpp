@@ -171,7 +171,7 @@ Status mywindow::writeFunction(const generate::FunctionText &function)
 {
     for (const QString &line : function.trace)
         trace(line);
-    return generate::writeTextFile(generate::functionFilePath(m_state.baseFolder, function.fileName), function.text);
+    return generate::writeFunctionFiles(m_state.baseFolder, function);
 }
 
 Status mywindow::write_tellraw()

@@ -1,6 +1,8 @@
 #include "generate/generation.h"
 
 #include "contracts/numberforms.h"
+#include "generate/files.h"
+#include "generate/overlays.h"
 
 #include <QDir>
 
@@ -23,6 +25,24 @@ QString templatePackFolder(const QString &baseFolder)
 QString functionFilePath(const QString &baseFolder, const QString &fileName)
 {
     return below(baseFolder, QStringLiteral("workspace/datapack/data/common/functions/") + fileName);
+}
+
+Status writeFunctionFiles(const QString &baseFolder, const FunctionText &function)
+{
+    const Status written = writeTextFile(functionFilePath(baseFolder, function.fileName), function.text);
+    if (!written)
+        return written;
+    const auto derived = releases::derivedFiles(
+        {releases::PackFile{QStringLiteral("data/common/functions/") + function.fileName, function.text.toUtf8()}});
+    if (!derived)
+        return derived.error();
+    const QString pack = templatePackFolder(baseFolder);
+    for (const releases::PackFile &file : derived.value()) {
+        const Status copy = writeTextFile(below(pack, file.path), QString::fromUtf8(file.bytes));
+        if (!copy)
+            return copy;
+    }
+    return success();
 }
 
 QString archiveName(const Number &level)

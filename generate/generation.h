@@ -2,6 +2,7 @@
 
 #include "contracts/number.h"
 #include "contracts/result.h"
+#include "generate/functions.h"
 
 #include <QString>
 
@@ -13,6 +14,11 @@ namespace generate {
 QString templatePackFolder(const QString &baseFolder);
 // A generated function file, e.g. "qx.mcfunction", inside the template pack.
 QString functionFilePath(const QString &baseFolder, const QString &fileName);
+
+// Writes the function file, then its copies for the releases after 1.16 that
+// the release rules derive from it (for the tick, its twin too), each whole
+// by the file conventions. The folders must exist: the template pack has them.
+Status writeFunctionFiles(const QString &baseFolder, const FunctionText &function);
 
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".

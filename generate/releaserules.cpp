@@ -508,7 +508,9 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
         return line;
-    QString converted = line;
+    // The game trims a line; the rules read it from its first word.
+    const int indent = line.indexOf(trimmed.at(0));
+    QString converted = line.mid(indent);
     for (const CommandRule &rule : commandRules()) {
         if (rule.format > format)
             break;
@@ -517,7 +519,7 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
             return next.error();
         converted = std::move(next).value();
     }
-    return converted;
+    return line.left(indent) + converted;
 }
 
 Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids)
