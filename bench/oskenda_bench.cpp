@@ -253,7 +253,17 @@ int main(int argc, char *argv[])
         }
         button->click();
     }
-    // One generation first, so that the packing and the floor see the files a generation packs.
+    // One generation first, so that the packing and the floor see the files a generation packs;
+    // the files it stamps anew are the ones it writes.
+    const auto stamps = [&generation] {
+        std::map<std::filesystem::path, std::filesystem::file_time_type> times;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(generation.pack().toStdString())) {
+            if (entry.is_regular_file())
+                times[entry.path()] = entry.last_write_time();
+        }
+        return times;
+    };
+    const auto before = stamps();
     generation.window->pushButton->click();
     if (!generation.window->lastGenerationSucceeded()) {
         std::fprintf(stderr, "oskenda_bench: generation failed: %s\n",
@@ -275,6 +285,11 @@ int main(int argc, char *argv[])
     }
     benchmark::AddCustomContext("cpu_model", cpuModel());
     benchmark::AddCustomContext("pack", std::to_string(packFiles) + " files, " + std::to_string(packBytes) + " bytes");
+    int written = 0;
+    for (const auto &[path, time] : stamps())
+        written += before.count(path) == 0 || before.at(path) != time ? 1 : 0;
+    // The four function files, the twin tick and each overlay's copy of those five.
+    benchmark::AddCustomContext("files a generation writes", std::to_string(written));
 
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();

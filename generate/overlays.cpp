@@ -55,14 +55,20 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
         derived << twin.value();
         sources << twin.value();
     }
+    // Each range from the one before it: the rules of the earlier ranges are done once.
+    QVector<PackFile> previous = sources;
+    int from = 0;
     for (const ReleaseRange &range : overlayRanges()) {
-        for (const PackFile &file : sources) {
-            auto copy = convertFile(file, range.format, ids);
+        for (int i = 0; i < sources.size(); ++i) {
+            auto copy = convertFile(PackFile{sources.at(i).path, previous.at(i).bytes}, range.format, ids,
+                                    sources.at(i).path == twinPath() ? qMax(from, kTwinFormat) : from);
             if (!copy)
                 return Error{QStringLiteral("%1（%2）").arg(copy.error().message, QLatin1String(range.releases))};
+            previous[i].bytes = copy.value().bytes;
             copy.value().path = QLatin1String(range.overlay) + QLatin1Char('/') + copy.value().path;
             derived << copy.value();
         }
+        from = range.format;
     }
     return derived;
 }

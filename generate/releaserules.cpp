@@ -459,14 +459,14 @@ QVector<ReleaseRange> overlayRanges()
 const QVector<CommandRule> &commandRules()
 {
     static const QVector<CommandRule> rules = {
-        {7, "replaceitem → item replace … with", replaceItem},
-        {41, "modifier operations add_value, add_multiplied_base, add_multiplied_total", operationNames},
-        {41, "item NBT enchantments → enchantments component; level 0 → plain item", itemComponents},
-        {48, "modifier UUID and name → one id in the pack's namespace", modifierIds},
-        {57, "attribute ids without generic.", attributePrefix},
-        {71, "hoverEvent/clickEvent → hover_event/click_event", textEvents},
-        {71, "enchantments component without levels", flatEnchantments},
-        {71, "HandDropChances/ArmorDropChances → drop_chances", dropChances},
+        {7, "replaceitem → item replace … with", "replaceitem", replaceItem},
+        {41, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ", operationNames},
+        {41, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},
+        {48, "modifier UUID and name → one id in the pack's namespace", " modifier ", modifierIds},
+        {57, "attribute ids without generic.", "attribute ", attributePrefix},
+        {71, "hoverEvent/clickEvent → hover_event/click_event", "Event", textEvents},
+        {71, "enchantments component without levels", "levels:", flatEnchantments},
+        {71, "HandDropChances/ArmorDropChances → drop_chances", "DropChances", dropChances},
     };
     return rules;
 }
@@ -503,7 +503,7 @@ QString ModifierIds::idFor(const QString &uuid, const QString &attribute) const
     return name.isEmpty() ? QString() : QLatin1String(kNamespace) + QLatin1Char(':') + name;
 }
 
-Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids)
+Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from)
 {
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
@@ -514,6 +514,8 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
     for (const CommandRule &rule : commandRules()) {
         if (rule.format > format)
             break;
+        if (rule.format <= from || !converted.contains(QLatin1String(rule.needle)))
+            continue;
         auto next = rule.apply(converted, ids);
         if (!next)
             return next.error();
@@ -522,13 +524,13 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
     return line.left(indent) + converted;
 }
 
-Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids)
+Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         QString &line = lines[n];
         const bool crlf = line.endsWith(QLatin1Char('\r'));
-        auto converted = convertLine(crlf ? line.left(line.size() - 1) : line, format, ids);
+        auto converted = convertLine(crlf ? line.left(line.size() - 1) : line, format, ids, from);
         if (!converted)
             return Error{QStringLiteral("第 %1 行：%2").arg(n + 1).arg(converted.error().message)};
         line = converted.value() + (crlf ? QStringLiteral("\r") : QString());
@@ -536,23 +538,23 @@ Result<QString> convertFunction(const QString &text, int format, const ModifierI
     return lines.join(QLatin1Char('\n'));
 }
 
-Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds &ids)
+Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds &ids, int from)
 {
     PackFile out{pathFor(file.path, format), file.bytes};
     if (file.path.endsWith(QLatin1String(".mcfunction"))) {
-        auto text = convertFunction(QString::fromUtf8(file.bytes), format, ids);
+        auto text = convertFunction(QString::fromUtf8(file.bytes), format, ids, from);
         if (!text)
             return Error{QStringLiteral("%1 %2").arg(file.path, text.error().message)};
         out.bytes = text.value().toUtf8();
         return out;
     }
-    if (file.path == QLatin1String(kTickTagPath) && format >= kOneTickFormat) {
+    if (file.path == QLatin1String(kTickTagPath) && format >= kOneTickFormat && from < kOneTickFormat) {
         out.bytes = oneTickTag(file.bytes);
         return out;
     }
     QStringList entities;
     for (const TagAddition &addition : kTagAdditions) {
-        if (addition.format <= format && file.path == QLatin1String(addition.tag))
+        if (addition.format <= format && addition.format > from && file.path == QLatin1String(addition.tag))
             entities << QLatin1String(addition.entity);
     }
     if (!entities.isEmpty()) {

@@ -57,23 +57,27 @@ private:
 struct CommandRule {
     int format;        // first data pack format that needs it
     const char *name;  // what it changes, for messages and tests
+    const char *needle;  // text every line it changes holds; the others skip it unread
     // Rewrites one line, already in the form of the ranges before `format`.
     Result<QString> (*apply)(const QString &line, const ModifierIds &ids);
 };
 const QVector<CommandRule> &commandRules();
 
 // A command line as `format` reads it; comments and blank lines unchanged.
-Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids);
+// With `from`, the line is already in the form of that format, and only the
+// later rules apply.
+Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from = 0);
 // Every line of a function text; each keeps its own line break ("\n" or "\r\n").
-Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids);
+Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from = 0);
 
 // A file of the pack below its folder ("data/common/functions/tick.mcfunction")
-// as `format` reads it: its path, and its text.
+// as `format` reads it: its path, and its text. With `from`, the bytes are
+// already those of that format; the path is always the 1.16 one.
 struct PackFile {
     QString path;
     QByteArray bytes;
 };
-Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds &ids);
+Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds &ids, int from = 0);
 
 // The path of a file below the pack's folder in the overlay of `range`.
 QString overlayPath(const QString &path, const ReleaseRange &range);

@@ -69,6 +69,7 @@ private slots:
     void twinChangesOnlyTheItemLine_data();
     void twinChangesOnlyTheItemLine();
     void generationDerivesTwinAndOverlayCopies();
+    void rangeByRangeEqualsAllAtOnce();
     void convertsPackFiles_data();
     void convertsPackFiles();
     void packMetaDeclaresEveryOverlay();
@@ -313,6 +314,31 @@ void tst_ReleaseRules::generationDerivesTwinAndOverlayCopies()
             expected << QStringLiteral("%1/data/common/%2/%3.mcfunction").arg(overlay.first, overlay.second, QLatin1String(name));
     }
     QCOMPARE(paths, expected);
+}
+
+void tst_ReleaseRules::rangeByRangeEqualsAllAtOnce()
+{
+    // The overlays are derived each from the one before; every rule from 1.16 on gives the same.
+    const auto base = generate::releases::readBaseFiles(kTemplatePack);
+    QVERIFY2(base, qPrintable(base.error().message));
+    const ModifierIds ids = packModifierIds();
+    const auto derived = generate::releases::derivedFiles(base.value());
+    QVERIFY2(derived, qPrintable(derived.error().message));
+    int compared = 0;
+    for (const auto &range : generate::releases::overlayRanges()) {
+        for (const PackFile &file : base.value()) {
+            const auto direct = generate::releases::convertFile(file, range.format, ids);
+            QVERIFY2(direct, qPrintable(direct.error().message));
+            const QString path = generate::releases::overlayPath(file.path, range);
+            for (const PackFile &copy : derived.value()) {
+                if (copy.path == path) {
+                    QVERIFY2(copy.bytes == direct.value().bytes, qPrintable(path));
+                    ++compared;
+                }
+            }
+        }
+    }
+    QCOMPARE(compared, base.value().size() * generate::releases::overlayRanges().size());
 }
 
 void tst_ReleaseRules::convertsPackFiles_data()
