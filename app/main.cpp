@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "desktopscale.h"
 #include "mywindow.h"
 
 #include <QApplication>
@@ -14,7 +15,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    setUpDesktopScaling(argc, argv);
     QApplication app(argc, argv);
+    app.setWindowIcon(applicationIcon());
     ScopedAppState current(state.value());
     mywindow window;
     window.show();

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and starts the installed window
 # through its launcher in a fresh home folder, as a player's menu click would.
-# Usage: tst_install.sh <cmake> <build folder> <python3>
+# Usage: tst_install.sh <cmake> <build folder> <python3> <project version>
 set -u
 
 cmake=$1
 build=$2
 python=$3
+version=$4
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tst_install.XXXXXX") || exit 1
 # Physical path: the running window's working directory is compared with it.
@@ -22,19 +23,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-    if "$@"; then
-        echo "PASS: $desc"
-    else
-        echo "FAIL: $desc"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # Mode bits rather than `test -w`: as root everything is writable.
 mode_of() { stat -c %a "$1"; }
-is_read_only() { [ "$(mode_of "$1")" = 444 ]; }
+is_plain_data() { [ "$(mode_of "$1")" = 644 ]; }
 is_owner_writable() { [ $(( 0$(mode_of "$1") & 0200 )) -ne 0 ]; }
 
 # Polls for up to 30 s; every wait in this test is bounded by it.
@@ -64,31 +57,65 @@ fi
 
 desc="installs both programs and the launcher"
 check test -x "$prefix/bin/oskenda" -a -x "$prefix/bin/oskenda-cli" -a -x "$prefix/bin/oskenda-launch"
-desc="installs the dictionaries and the template pack read-only"
-check is_read_only "$data/cvqxdic.json"
-check is_read_only "$data/mpqxdic.json"
-check is_read_only "$data/muti_mpqxdic.json"
+desc="installs the dictionaries and the template pack as plain 0644 data"
+check is_plain_data "$data/cvqxdic.json"
+check is_plain_data "$data/mpqxdic.json"
+check is_plain_data "$data/muti_mpqxdic.json"
+check is_plain_data "$data/workspace/datapack/pack.mcmeta"
 check test -d "$data/workspace/datapack/data/common/functions"
 desc="installs a valid menu entry that runs the launcher, and its icon"
 entry=$prefix/share/applications/io.github.velmaro.Oskenda.desktop
 check desktop-file-validate "$entry"
 check grep -qx 'Exec=oskenda-launch' "$entry"
 check test -s "$prefix/share/icons/hicolor/scalable/apps/io.github.velmaro.Oskenda.svg"
+desc="installs AppStream metadata that validates and names the menu entry"
+metainfo=$prefix/share/metainfo/io.github.velmaro.Oskenda.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$tmp/appstream.out" 2>&1
+appstream_status=$?
+cat "$tmp/appstream.out"
+check test "$appstream_status" -eq 0
+check grep -qF '<launchable type="desktop-id">io.github.velmaro.Oskenda.desktop</launchable>' "$metainfo"
+check grep -qF '<id>io.github.velmaro.Oskenda</id>' "$metainfo"
+desc="installs the licence and the compressed manual pages and changelog"
+check test -s "$prefix/share/doc/oskenda/copyright"
+for page in oskenda oskenda-cli oskenda-launch; do
+    check gzip -t "$prefix/share/man/man1/$page.1.gz"
+done
+check gzip -t "$prefix/share/doc/oskenda/changelog.gz"
+
+# The manifest must hold this build's checksum of every file the launcher
+# upgrades, or an unedited copy would pass for an edited one.
+( cd "$data" && find . -type f ) | sed 's|^\./||' | grep -v -E \
+    '^workspace/datapack/data/common/functions/(qx|dragon|firstload|tick)\.mcfunction$' >"$tmp/upgraded.list"
+manifest=$prefix/share/oskenda/delivered.sha256
+records_every_file() {
+    ok=0
+    while IFS= read -r rel; do
+        if ! grep -qxF "$version $(sha256sum <"$data/$rel" | cut -d ' ' -f 1) $rel" "$manifest"; then
+            echo "no checksum of $version for $rel in $manifest"
+            ok=1
+        fi
+    done <"$tmp/upgraded.list"
+    return $ok
+}
+desc="the manifest records every delivered file as this version installs it"
+check records_every_file
 
 # A window that got as far as the platform plugin has loaded its dictionaries
 # and is creating its window.
 window_is_up() {
-    [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/oskenda" ] &&
+    [ "$(readlink "/proc/$pid/exe")" = "$run_prefix/bin/oskenda" ] &&
         [ "$(readlink "/proc/$pid/cwd")" = "$work" ] &&
         grep -q libqoffscreen "/proc/$pid/maps" 2>/dev/null
 }
 exited() { ! kill -0 "$pid" 2>/dev/null; }
 
-# Starts the launcher as the menu would, waits until the window runs in the
-# working folder, then ends it.
+# Starts the launcher of $run_prefix (the tested install unless set) as the
+# menu would, waits until the window runs in the working folder, then ends it.
+run_prefix=$prefix
 launch() {
     env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
-        "$prefix/bin/oskenda-launch" >"$tmp/launch.out" 2>"$tmp/launch.err" &
+        "$run_prefix/bin/oskenda-launch" >"$tmp/launch.out" 2>"$tmp/launch.err" &
     pid=$!
     desc="$1: the window runs in $work"
     check wait_for window_is_up
@@ -173,10 +200,86 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 desc="nothing is written into the installed data"
 check test ! -e "$data/Oskenda0by_Velmaro.zip"
 
+# An upgrade, from an earlier release whose pack.mcmeta, load function and a
+# generated function differed: the player edits the load function and
+# generates. The earlier release is this install with those files changed; the
+# upgraded one is this install with the earlier checksums recorded, as a
+# release records its predecessors'. "without records" starts from a working
+# folder seeded by a launcher that kept no record of its starts.
+mcmeta=workspace/datapack/pack.mcmeta
+load=workspace/datapack/data/common/functions/load.mcfunction
+generated=workspace/datapack/data/common/functions/qx.mcfunction
+old=$tmp/old
+new=$tmp/new
+cp -a "$prefix" "$old"
+cp -a "$prefix" "$new"
+for rel in "$mcmeta" "$load" "$generated"; do
+    printf '\r\n# as an earlier release delivered it' >>"$old/share/oskenda/delivered/$rel"
+done
+for rel in "$mcmeta" "$load"; do
+    echo "0.9.0 $(sha256sum <"$old/share/oskenda/delivered/$rel" | cut -d ' ' -f 1) $rel" \
+        >>"$new/share/oskenda/delivered.sha256"
+done
+
+says() { grep -qF -- "$1" "$2"; }
+says_not() { ! grep -qF -- "$1" "$2"; }
+# says_both A B FILE: one line of FILE holds both.
+says_both() { grep -F -- "$1" "$3" | grep -qF -- "$2"; }
+
+upgrade() {
+    case=$1
+    home=$tmp/home-$2
+    work=$home/.local/share/oskenda
+    mkdir -p "$home"
+    run_prefix=$old
+    launch "$case, earlier release"
+    printf 'edited by the player' >"$work/$load"
+    printf 'generated by the player' >"$work/$generated"
+    if [ "$2" = without-records ]; then
+        rm -f "$work/.oskenda-launch.sha256"
+    fi
+    run_prefix=$new
+    launch "$case, first start after the upgrade"
+    cp "$tmp/launch.err" "$tmp/upgrade.err"
+    desc="$case: the unedited pack.mcmeta is replaced by the new one"
+    check cmp -s "$new/share/oskenda/delivered/$mcmeta" "$work/$mcmeta"
+    desc="$case: the upgrade says so on standard error"
+    check says "$work/$mcmeta 已更新" "$tmp/upgrade.err"
+    desc="$case: the edited load function is kept"
+    check test "$(cat "$work/$load")" = 'edited by the player'
+    desc="$case: standard error names the edited copy and where the new one is"
+    check says_both "$work/$load" "$new/share/oskenda/delivered/$load" "$tmp/upgrade.err"
+    desc="$case: the generated function is left as the last generation wrote it"
+    check test "$(cat "$work/$generated")" = 'generated by the player'
+    desc="$case: nothing is said about the generated function"
+    check says_not "$generated" "$tmp/upgrade.err"
+    launch "$case, second start after the upgrade"
+    desc="$case: the edited copy is named once, not on every start"
+    check says_not "$work/$load" "$tmp/launch.err"
+    desc="$case: deleting the edited copy takes the new one"
+    rm -f "$work/$load"
+    launch "$case, start after deleting the edited copy"
+    check cmp -s "$new/share/oskenda/delivered/$load" "$work/$load"
+}
+upgrade "upgrade with records" with-records
+upgrade "upgrade without records" without-records
+
+# A player's copy no release delivered is an edit even when the installed
+# file never changed: it is kept, and not named, since there is nothing new.
+home=$tmp/home-unchanged
+work=$home/.local/share/oskenda
+mkdir -p "$home"
+run_prefix=$prefix
+launch "unchanged release"
+printf 'edited by the player' >"$work/$mcmeta"
+rm -f "$work/.oskenda-launch.sha256"
+launch "unchanged release, without records"
+desc="unchanged release: the edited pack.mcmeta is kept and not named"
+check test "$(cat "$work/$mcmeta")" = 'edited by the player'
+check says_not "$mcmeta" "$tmp/launch.err"
+
 if [ "$failures" -ne 0 ]; then
     echo "--- last launcher output"; cat "$tmp/launch.err"
     echo "--- oskenda-cli output"; cat "$tmp/cli.out"
-    echo "$failures check(s) failed"
-    exit 1
 fi
-echo "all checks passed"
+finish

@@ -1,0 +1,239 @@
+// The real window on a real X server (Xvfb): the DPI the desktop announces
+// through the Xft.dpi resource scales the whole window, the monitor's
+// physical size does not. The offscreen platform has no X resources, so only
+// an X server shows this.
+#include <QtTest>
+
+#include "testsupport.h"
+
+namespace {
+
+// Every wait in this test is bounded by this.
+constexpr int kWaitMs = 30000;
+
+// Xvfb's own physical resolution: a typical monitor's, not the 96 the form is drawn at.
+constexpr int kPhysicalDpi = 100;
+
+QString findTool(const char *name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+struct XWindow {
+    QString id;
+    QSize outerSize;
+};
+
+// Polls until the condition holds or the time runs out.
+template <typename Condition>
+bool waitFor(Condition condition)
+{
+    QDeadlineTimer deadline(kWaitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+}  // namespace
+
+class tst_DesktopScale : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void windowScalesWithAnnouncedDpi_data();
+    void windowScalesWithAnnouncedDpi();
+    void windowCarriesApplicationIcon();
+
+private:
+    testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
+    void loadResources(const QByteArray &resources);
+    void startWindow();
+    XWindow mappedWindow();
+
+    QProcess m_server;
+    QString m_display;
+    QProcess m_window;
+};
+
+void tst_DesktopScale::initTestCase()
+{
+    for (const char *tool : {"Xvfb", "xrdb", "xwininfo", "xprop"})
+        QVERIFY2(!findTool(tool).isEmpty(), qPrintable(QStringLiteral("%1 is missing; scripts/setup installs it").arg(tool)));
+
+    // Xvfb picks a free display itself and writes its number to standard
+    // output; -noreset keeps the loaded resources when the last client leaves.
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start(findTool("Xvfb"), {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi",
+                                      QString::number(kPhysicalDpi), "-screen", "0", "2560x1440x24"});
+    QVERIFY2(m_server.waitForStarted(kWaitMs), qPrintable(m_server.errorString()));
+    QVERIFY2(waitFor([this] {
+                 m_server.waitForReadyRead(100);
+                 return m_server.canReadLine() || m_server.state() == QProcess::NotRunning;
+             }) && m_server.canReadLine(),
+             "Xvfb announced no display");
+    m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+}
+
+void tst_DesktopScale::cleanupTestCase()
+{
+    m_server.terminate();
+    if (!m_server.waitForFinished(kWaitMs))
+        m_server.kill();
+    m_server.waitForFinished();
+}
+
+void tst_DesktopScale::cleanup()
+{
+    if (m_window.state() == QProcess::NotRunning)
+        return;
+    m_window.terminate();
+    if (!m_window.waitForFinished(kWaitMs))
+        m_window.kill();
+    m_window.waitForFinished();
+    const QString standardError = QString::fromUtf8(m_window.readAllStandardError());
+    QVERIFY2(!testsupport::hasSanitizerReport(standardError), qPrintable(standardError));
+}
+
+testsupport::ProcessRun tst_DesktopScale::runX(const QString &tool, const QStringList &arguments)
+{
+    return testsupport::runProgram(findTool(qPrintable(tool)), QDir::tempPath(),
+                                   QStringList{"-display", m_display} + arguments,
+                                   QProcessEnvironment::systemEnvironment(), kWaitMs);
+}
+
+// Replaces the server's resources as a desktop does at log-in; empty removes them all.
+void tst_DesktopScale::loadResources(const QByteArray &resources)
+{
+    if (resources.isEmpty()) {
+        QCOMPARE(runX("xrdb", {"-remove"}).exitCode, 0);
+        return;
+    }
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(resources);
+    file.flush();
+    QCOMPARE(runX("xrdb", {"-nocpp", "-load", file.fileName()}).exitCode, 0);
+}
+
+void tst_DesktopScale::startWindow()
+{
+    // The window as a user starts it: the default platform, and none of the
+    // toolkit's own scaling variables that a developer's shell may carry.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_DEVICE_PIXEL_RATIO",
+                             "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    m_window.setProcessEnvironment(environment);
+    m_window.setWorkingDirectory(QStringLiteral(OSKENDA_DELIVERED_DIR));
+    m_window.setStandardOutputFile(QProcess::nullDevice());
+    m_window.start(QStringLiteral(OSKENDA_EXECUTABLE), QStringList());
+    QVERIFY2(m_window.waitForStarted(kWaitMs), qPrintable(m_window.errorString()));
+}
+
+// The top-level window of the started process, once the server shows it.
+XWindow tst_DesktopScale::mappedWindow()
+{
+    const QString pid = QString::number(m_window.processId());
+    const QRegularExpression entry(QStringLiteral("^\\s*(0x[0-9a-f]+) .*\\(\"oskenda\" \"oskenda\"\\)"),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpression field(QStringLiteral("^\\s*(Width|Height|Border width|Map State): (\\S+)"),
+                                   QRegularExpression::MultilineOption);
+    XWindow found;
+    const bool shown = waitFor([&] {
+        if (m_window.state() == QProcess::NotRunning)
+            return true;
+        const QString tree = QString::fromUtf8(runX("xwininfo", {"-root", "-tree"}).standardOutput);
+        for (auto match = entry.globalMatch(tree); match.hasNext();) {
+            const QString id = match.next().captured(1);
+            // A window of a previous run may still be listed for a moment.
+            const QString owner = QString::fromUtf8(runX("xprop", {"-id", id, "-notype", "_NET_WM_PID"}).standardOutput);
+            if (owner.trimmed() != QStringLiteral("_NET_WM_PID = ") + pid)
+                continue;
+            QMap<QString, QString> info;
+            const QString text = QString::fromUtf8(runX("xwininfo", {"-id", id}).standardOutput);
+            for (auto line = field.globalMatch(text); line.hasNext();) {
+                const auto m = line.next();
+                info.insert(m.captured(1), m.captured(2));
+            }
+            if (info.value(QStringLiteral("Map State")) != QLatin1String("IsViewable"))
+                return false;
+            const int border = info.value(QStringLiteral("Border width")).toInt();
+            found = {id, QSize(info.value(QStringLiteral("Width")).toInt() + 2 * border,
+                               info.value(QStringLiteral("Height")).toInt() + 2 * border)};
+            return true;
+        }
+        return false;
+    });
+    if (!shown || found.id.isEmpty())
+        qWarning("no window shown; the window's standard error: %s", m_window.readAllStandardError().constData());
+    return found;
+}
+
+void tst_DesktopScale::windowScalesWithAnnouncedDpi_data()
+{
+    QTest::addColumn<QByteArray>("resources");  // empty: no resources at all
+    QTest::addColumn<QSize>("outerSize");
+
+    QTest::newRow("nothing announced, no resources at all") << QByteArray() << QSize(960, 480);
+    QTest::newRow("nothing announced, other resources only")
+        << QByteArray("Xft.antialias: 1\nXft.hintstyle: hintslight\n") << QSize(960, 480);
+    QTest::newRow("100 % (Xft.dpi 96)") << QByteArray("Xft.dpi: 96\n") << QSize(960, 480);
+    QTest::newRow("125 % (Xft.dpi 120)") << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600);
+    QTest::newRow("150 % (Xft.dpi 144)") << QByteArray("Xft.dpi: 144\n") << QSize(1440, 720);
+    QTest::newRow("200 % (Xft.dpi 192)") << QByteArray("Xft.antialias: 1\nXft.dpi: 192\n") << QSize(1920, 960);
+}
+
+void tst_DesktopScale::windowScalesWithAnnouncedDpi()
+{
+    QFETCH(QByteArray, resources);
+    QFETCH(QSize, outerSize);
+
+    loadResources(resources);
+    startWindow();
+    const XWindow window = mappedWindow();
+    QVERIFY2(!window.id.isEmpty(), "the window did not come up");
+    QCOMPARE(window.outerSize, outerSize);
+}
+
+void tst_DesktopScale::windowCarriesApplicationIcon()
+{
+    loadResources("Xft.dpi: 96\n");
+    startWindow();
+    const XWindow window = mappedWindow();
+    QVERIFY2(!window.id.isEmpty(), "the window did not come up");
+
+    // _NET_WM_ICON, which task bars read: width, height, then width × height
+    // ARGB pixels, for each size in turn.
+    const QByteArray text = runX("xprop", {"-id", window.id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"})
+                                .standardOutput;
+    QVERIFY2(text.startsWith("_NET_WM_ICON = "), text.constData());
+    QVector<quint32> values;
+    for (const QByteArray &value : text.mid(text.indexOf('=') + 1).split(','))
+        values.append(value.trimmed().toUInt());
+
+    QList<QSize> sizes;
+    for (int at = 0; at + 2 <= values.size();) {
+        const int width = int(values[at]), height = int(values[at + 1]);
+        const int end = at + 2 + width * height;
+        QVERIFY2(width > 0 && height > 0 && end <= values.size(), "malformed _NET_WM_ICON");
+        // Drawn, not an empty image: most of the icon is opaque.
+        const auto opaque = std::count_if(values.begin() + at + 2, values.begin() + end,
+                                          [](quint32 argb) { return argb >> 24 == 0xff; });
+        QVERIFY2(opaque > width * height / 2, qPrintable(QStringLiteral("%1×%2 icon is blank").arg(width).arg(height)));
+        sizes.append(QSize(width, height));
+        at = end;
+    }
+    // The SVG drawn large enough for a task bar at 200 %.
+    QVERIFY2(sizes.contains(QSize(128, 128)), qPrintable(QString::number(sizes.size()) + " sizes, none 128×128"));
+}
+
+QTEST_GUILESS_MAIN(tst_DesktopScale)
+#include "tst_desktopscale.moc"

@@ -1,0 +1,81 @@
+#!/bin/sh
+# Builds the Debian package from the build folder and checks it as Debian
+# would: lintian finds no error and no warning, and the control fields tell
+# the truth about fonts, section and the game releases.
+# Usage: tst_package.sh <cpack> <build folder> <source folder> <game releases>
+set -u
+
+cpack=$1
+build=$2
+source=$3
+releases=$4
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/tst_package.XXXXXX") || exit 1
+trap 'rm -rf "$tmp"' EXIT
+trap 'exit 1' INT TERM
+
+. "$(dirname "$0")/checks.sh"
+
+if ! command -v lintian >/dev/null; then
+    echo "FAIL: lintian is missing; scripts/setup installs it"
+    exit 1
+fi
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+    cat "$tmp/cpack.log"
+    echo "FAIL: cpack"
+    exit 1
+fi
+deb=$(ls "$tmp"/out/*.deb)
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$(field Version)
+
+# lintian refuses to judge root's runs quietly; only its tags count.
+lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.out" 2>&1
+lintian_status=$?
+echo "--- lintian $(basename "$deb")"
+cat "$tmp/lintian.out"
+echo "--- lintian exit status $lintian_status"
+no_errors_or_warnings() {
+    [ "$lintian_status" -eq 0 ] && ! grep -qE '^[EW]: ' "$tmp/lintian.out"
+}
+desc="lintian reports no error and no warning"
+check no_errors_or_warnings
+
+desc="recommends a font with Chinese glyphs"
+check sh -c 'echo "$1" | grep -qE "(^|[ ,|])fonts-noto-cjk( |,|$)"' sh "$(field Recommends)"
+desc="is filed under utils, not under games"
+check test "$(field Section)" = utils
+
+desc="the description names the game releases the archive works in: $releases"
+check sh -c 'echo "$1" | grep -qF "releases $2"' sh "$(field Description)" "$releases"
+# The players' guide is where a change of releases is made first.
+guide_says_so() {
+    sed -n '/^## For players/,/^## /p' "$source/README.md" | grep -qF "$releases"
+}
+desc="the players' guide in README.md names the same releases"
+check guide_says_so
+
+dpkg-deb -x "$deb" "$tmp/root"
+doc=$tmp/root/usr/share/doc/oskenda
+changelog_versions() { gzip -dc "$doc/changelog.gz" | sed -n 's/^oskenda (\([^)]*\)).*/\1/p'; }
+desc="the changelog's latest entry is this version"
+check test "$(changelog_versions | head -n 1)" = "$version"
+desc="the AppStream metadata's latest release is this version"
+check grep -qF "<release version=\"$version\"" "$tmp/root/usr/share/metainfo/io.github.velmaro.Oskenda.metainfo.xml"
+# Without its checksums, an earlier release's unedited files would pass for a
+# player's edits after an upgrade and never be replaced.
+records_earlier_releases() {
+    ok=0
+    for earlier in $(changelog_versions | sed 1d); do
+        if ! grep -q "^$earlier " "$tmp/root/usr/share/oskenda/delivered.sha256"; then
+            echo "dist/delivered.sha256.in records no checksums of release $earlier"
+            ok=1
+        fi
+    done
+    return $ok
+}
+desc="the launcher's manifest records every earlier release in the changelog"
+check records_earlier_releases
+
+finish
