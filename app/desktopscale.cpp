@@ -44,8 +44,8 @@ bool usesX11(int argc, char *argv[])
 int announcedDpi(const char *displayName)
 {
     int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(displayName, &screenNumber), &xcb_disconnect);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(displayName, &screenNumber),
+                                                                            &xcb_disconnect);
     if (xcb_connection_has_error(connection.get()))
         return 0;
 

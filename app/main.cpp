@@ -18,6 +18,8 @@ int main(int argc, char *argv[])
     setUpDesktopScaling(argc, argv);
     QApplication app(argc, argv);
     app.setWindowIcon(applicationIcon());
+    // Wayland and task bars match the window to its menu entry and icon by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
     ScopedAppState current(state.value());
     mywindow window;
     window.show();

@@ -140,8 +140,8 @@ void mywindow::write()
     if (!before)
         return failGeneration(before.error());
 
-    for (Status (mywindow::*writer)() : {&mywindow::write_tellraw, &mywindow::write_dragon,
-                                          &mywindow::write_firstload, &mywindow::write_tick}) {
+    for (Status (mywindow::*writer)() :
+         {&mywindow::write_tellraw, &mywindow::write_dragon, &mywindow::write_firstload, &mywindow::write_tick}) {
         const Status status = (this->*writer)();
         if (!status)
             return failGeneration(status.error());

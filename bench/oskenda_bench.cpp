@@ -295,7 +295,9 @@ int main(int argc, char *argv[])
     benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/floor", floorReadAndDeflate)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("clicks/1000", optionClicks, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("clicks/1000/painted", optionClicks, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("clicks/1000/painted", optionClicks, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     Reporter reporter(isatty(console) != 0);
     reporter.SetOutputStream(&consoleStream);

@@ -105,9 +105,8 @@ Result<bool> run(mywindow &window, const QList<Token> &tokens)
     // Every widget is found before the first click, so a broken form clicks nothing.
     QList<QAbstractButton *> buttons;
     for (const Token &token : tokens) {
-        QAbstractButton *button = token.objectName.isEmpty()
-            ? window.pushButton
-            : window.findChild<QAbstractButton *>(token.objectName);
+        QAbstractButton *button =
+            token.objectName.isEmpty() ? window.pushButton : window.findChild<QAbstractButton *>(token.objectName);
         if (!button)
             return Error{QStringLiteral("窗口中没有选项控件 %1").arg(token.objectName)};
         buttons.append(button);

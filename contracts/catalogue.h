@@ -11,11 +11,26 @@ constexpr int kHardcore = 1010;
 constexpr int kNoItemLoss = 1020;
 constexpr int kHardDifficulty = 142;
 
-constexpr bool isMultiplier(int code) { return code >= 1000; }
-constexpr int familyOf(int code) { return code / 10; }
-constexpr int levelOf(int code) { return code % 10; }
-constexpr int familyKey(int code) { return code / 10 * 10; }
-constexpr bool isCancel(int code) { return !isMultiplier(code) && levelOf(code) == 9; }
+constexpr bool isMultiplier(int code)
+{
+    return code >= 1000;
+}
+constexpr int familyOf(int code)
+{
+    return code / 10;
+}
+constexpr int levelOf(int code)
+{
+    return code % 10;
+}
+constexpr int familyKey(int code)
+{
+    return code / 10 * 10;
+}
+constexpr bool isCancel(int code)
+{
+    return !isMultiplier(code) && levelOf(code) == 9;
+}
 
 struct OptionWidget {
     const char *objectName;

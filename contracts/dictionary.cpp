@@ -143,16 +143,14 @@ Result<Dictionary> Dictionary::fromJson(const QByteArray &bytes, const QString &
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         return Error{QStringLiteral("词典文件 %1 不是有效的 JSON：%2（偏移 %3）")
-                         .arg(quoted(shown), parseError.errorString())
-                         .arg(parseError.offset)};
+                         .arg(quoted(shown), parseError.errorString(), QString::number(parseError.offset))};
     }
     if (!document.isObject())
         return Error{QStringLiteral("词典文件 %1 不是有效的词典：顶层必须是 JSON 对象").arg(quoted(shown))};
     return fromObject(document.object(), QFileInfo(path).fileName(), IntegerMemberScanner(bytes).scan());
 }
 
-Dictionary Dictionary::fromObject(const QJsonObject &object, const QString &fileName,
-                                  const QSet<QString> &integerKeys)
+Dictionary Dictionary::fromObject(const QJsonObject &object, const QString &fileName, const QSet<QString> &integerKeys)
 {
     Dictionary d;
     d.m_integerKeys = integerKeys;

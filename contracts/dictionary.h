@@ -29,8 +29,7 @@ public:
 
 private:
     // integerKeys: members whose number is written without fraction or exponent.
-    static Dictionary fromObject(const QJsonObject &object, const QString &fileName,
-                                 const QSet<QString> &integerKeys);
+    static Dictionary fromObject(const QJsonObject &object, const QString &fileName, const QSet<QString> &integerKeys);
 
     QJsonObject m_object;
     QString m_fileName;  // bare file name, for messages

@@ -26,7 +26,6 @@ public:
         return real(toDouble() * other.toDouble());
     }
 
-
 private:
     constexpr Number(bool isInt, qint64 i, double d) : m_isInteger(isInt), m_integer(i), m_real(d) {}
 

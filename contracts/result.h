@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -20,9 +21,22 @@ public:
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    const T &value() const & { return *m_value; }
-    T &value() & { return *m_value; }
-    T &&value() && { return std::move(*m_value); }
+    // Only on success: check ok() first.
+    const T &value() const &
+    {
+        Q_ASSERT_X(ok(), "Result::value", "the result holds an error");
+        return *m_value;
+    }
+    T &value() &
+    {
+        Q_ASSERT_X(ok(), "Result::value", "the result holds an error");
+        return *m_value;
+    }
+    T &&value() &&
+    {
+        Q_ASSERT_X(ok(), "Result::value", "the result holds an error");
+        return std::move(*m_value);
+    }
     const Error &error() const { return m_error; }
 
 private:

@@ -89,8 +89,7 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
     // An infinite or NaN level has no truncated integer, no archive name and
     // no place on the display: refuse it rather than show something made up.
     if (!std::isfinite(level.toDouble())) {
-        return Error{QStringLiteral("词典文件 \"%1\" 中的倍率使合约等级超出数值范围")
-                         .arg(factors.fileName())};
+        return Error{QStringLiteral("词典文件 \"%1\" 中的倍率使合约等级超出数值范围").arg(factors.fileName())};
     }
     return level;
 }
@@ -117,12 +116,11 @@ Result<std::optional<Conflict>> findConflict(const Selection &selection, const D
         return false;
     };
     const Rule rules[] = {
-        {selection.mpqx.contains(kEternalNight) && selection.cvqx.contains(121),
-         dictionaries.mpqx, kEternalNight, dictionaries.cvqx, 120},
-        {selection.mpqx.contains(kHardcore) && anyOf({181, 182, 183}),
-         dictionaries.mpqx, kHardcore, dictionaries.cvqx, 180},
-        {anyOf({71, 73, 75}) && anyOf({232, 233}),
-         dictionaries.cvqx, 70, dictionaries.cvqx, 230},
+        {selection.mpqx.contains(kEternalNight) && selection.cvqx.contains(121), dictionaries.mpqx, kEternalNight,
+         dictionaries.cvqx, 120},
+        {selection.mpqx.contains(kHardcore) && anyOf({181, 182, 183}), dictionaries.mpqx, kHardcore, dictionaries.cvqx,
+         180},
+        {anyOf({71, 73, 75}) && anyOf({232, 233}), dictionaries.cvqx, 70, dictionaries.cvqx, 230},
     };
     for (const Rule &rule : rules) {
         if (!rule.matches)

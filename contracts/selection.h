@@ -13,7 +13,6 @@
 struct Selection {
     QList<int> cvqx;  // regular option codes, at most one per family
     QList<int> mpqx;  // multiplier codes
-
 };
 
 namespace contracts {

@@ -4,8 +4,8 @@
 // byte picks an option widget.
 #include "contracts/catalogue.h"
 #include "contracts/dictionary.h"
-#include "contracts/selection.h"
 #include "contracts/numberforms.h"
+#include "contracts/selection.h"
 
 #include <QByteArray>
 #include <QJsonArray>

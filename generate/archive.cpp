@@ -29,9 +29,9 @@ namespace generate {
 namespace {
 
 struct PackedFile {
-    QByteArray path;     // as the file system names it
-    QByteArray name;     // entry name: relative to the packed folder, joined by '/'
-    mode_t mode;         // of the file itself, also behind a link
+    QByteArray path;  // as the file system names it
+    QByteArray name;  // entry name: relative to the packed folder, joined by '/'
+    mode_t mode;      // of the file itself, also behind a link
     time_t mtime;
     QByteArray content;  // read during the walk, so a read error names its file
 };
@@ -91,9 +91,9 @@ Status checkTime(const QByteArray &path, time_t mtime)
     if (year >= 1980 && year <= 2107)
         return success();
     const QString when = QDateTime::fromSecsSinceEpoch(mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return Error{QStringLiteral("无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
-                     .arg(shown(path), when,
-                          year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
+    return Error{
+        QStringLiteral("无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
+            .arg(shown(path), when, year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
 }
 
 // Read whole here, from the one open, so that a file that cannot be read is
@@ -238,7 +238,8 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t length, zip_sou
         if (!st)
             return -1;
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        st->valid =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
         st->size = file.size;
         st->comp_size = static_cast<zip_uint64_t>(file.bytes.size());
         st->crc = file.crc;
@@ -270,8 +271,7 @@ zip_int64_t deflatedSource(void *state, void *data, zip_uint64_t length, zip_sou
 // libzip's own deflate settings, so the bytes are those it would write; one
 // stream for all files, since setting one up costs more than deflating a
 // small file.
-Status deflateAll(const std::vector<PackedFile> &files, const QByteArray &archive,
-                  std::vector<DeflatedFile> &deflated)
+Status deflateAll(const std::vector<PackedFile> &files, const QByteArray &archive, std::vector<DeflatedFile> &deflated)
 {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -323,7 +323,7 @@ Status addEntries(zip_t *zip, const std::vector<PackedFile> &files, std::vector<
             || zip_file_set_mtime(zip, entry, file.mtime, 0) != 0
             || zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX,
                                                 static_cast<zip_uint32_t>(file.mode & 0xffff) << 16)
-                   != 0)
+                != 0)
             return failed();
     }
     return success();
@@ -428,7 +428,8 @@ Status packArchive(const QString &dirpath, const QString &archivePath)
     if (std::rename(temp.constData(), target.constData()) != 0) {
         const int renameError = errno;
         ::unlink(temp.constData());
-        return cannotWriteArchive(target, renameError == EISDIR ? QStringLiteral("它是一个文件夹") : reason(renameError));
+        return cannotWriteArchive(target,
+                                  renameError == EISDIR ? QStringLiteral("它是一个文件夹") : reason(renameError));
     }
     return success();
 }

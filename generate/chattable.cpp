@@ -71,8 +71,8 @@ static_assert(std::size(kEntries) == 50, "47 regular options and 3 multipliers")
 
 const ChatEntry *findChatEntry(int code)
 {
-    const auto it = std::find_if(std::begin(kEntries), std::end(kEntries),
-                                 [code](const ChatEntry &e) { return e.code == code; });
+    const auto it =
+        std::find_if(std::begin(kEntries), std::end(kEntries), [code](const ChatEntry &e) { return e.code == code; });
     return it == std::end(kEntries) ? nullptr : it;
 }
 

@@ -5,7 +5,7 @@ namespace generate {
 
 struct ChatEntry {
     int code;
-    const char *text;   // UTF-8, ends with the blank that separates entries
+    const char *text;  // UTF-8, ends with the blank that separates entries
     const char *color;
     const char *hover;  // UTF-8; nullptr for the multiplier entries
 };

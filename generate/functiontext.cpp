@@ -20,8 +20,7 @@ QString fillTemplate(std::initializer_list<const char *> lines, const QStringLis
         first = false;
         const QString templ = utf8(line);
         int from = 0;
-        for (int at = templ.indexOf(QLatin1String("%s")); at >= 0;
-             at = templ.indexOf(QLatin1String("%s"), from)) {
+        for (int at = templ.indexOf(QLatin1String("%s")); at >= 0; at = templ.indexOf(QLatin1String("%s"), from)) {
             text += templ.midRef(from, at - from);
             Q_ASSERT(next < values.size());
             text += values.value(next++);

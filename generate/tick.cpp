@@ -135,7 +135,8 @@ FunctionText tickFunction(const Selection &selection)
     }
 
     if (cv.contains(211))
-        wMYDied = blockValue({"execute as @a at @s if block ~ ~ ~ water run effect give @s minecraft:wither 6 0 false"});
+        wMYDied =
+            blockValue({"execute as @a at @s if block ~ ~ ~ water run effect give @s minecraft:wither 6 0 false"});
 
     // The specialisation sets the speed factors from S, which the combination
     // below multiplies in once more.
@@ -271,9 +272,9 @@ FunctionText tickFunction(const Selection &selection)
             "execute if entity @s[advancements={minecraft:end/kill_dragon=true}] run tag @a add win",
             "execute if entity @s[advancements={minecraft:end/kill_dragon=true}] run function common:finish",
         },
-        {zbHpText, klHpText, zbAtText, klAtText, powerText, plAtkCd, alHpText, alAtkText, alSpeedText, zbSpText,
-         klSpText, alSpeedText, plHpUpEnd, cpBoom, mobFindD, mobFindD, mobFindD, weak, cantSleep, blind, life,
-         spiderUp, wMYDied, plSp});
+        {zbHpText,    klHpText, zbAtText,  klAtText,    powerText, plAtkCd,  alHpText, alAtkText,
+         alSpeedText, zbSpText, klSpText,  alSpeedText, plHpUpEnd, cpBoom,   mobFindD, mobFindD,
+         mobFindD,    weak,     cantSleep, blind,       life,      spiderUp, wMYDied,  plSp});
     // With 1020 alone the clear on death would wipe the very inventory the
     // no-item-loss contract keeps; only family 13 is meant to destroy items.
     if (mp.contains(contracts::kNoItemLoss) && !cv.contains(132))

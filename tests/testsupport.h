@@ -3,15 +3,17 @@
 // Small helpers shared by the tests and the benchmarks.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryFile>
 
-#include <cstdio>
-
-#include <unistd.h>
+#include <algorithm>
 
 namespace testsupport {
 
@@ -39,7 +41,8 @@ inline QByteArray readAll(const QString &path)
 // so the report itself is looked for.
 inline bool hasSanitizerReport(const QString &standardError)
 {
-    return standardError.contains(QLatin1String("Sanitizer")) || standardError.contains(QLatin1String("runtime error:"));
+    return standardError.contains(QLatin1String("Sanitizer"))
+        || standardError.contains(QLatin1String("runtime error:"));
 }
 
 struct ProcessRun {
@@ -50,8 +53,7 @@ struct ProcessRun {
 
 // Runs a program to its end. A program still running after the time-out is
 // killed: for the window that means it came up.
-inline ProcessRun runProgram(const QString &program, const QString &workingDirectory,
-                             const QStringList &arguments = {},
+inline ProcessRun runProgram(const QString &program, const QString &workingDirectory, const QStringList &arguments = {},
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
                              int timeoutMs = 60000)
 {
@@ -72,42 +74,120 @@ inline ProcessRun runProgram(const QString &program, const QString &workingDirec
     return run;
 }
 
-// Standard output captured into a temporary file for the lifetime of the object.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
+// Every entry below the folder, hidden ones and links included: a file with
+// its bytes, a folder as its relative path with a final '/' and no bytes.
+// Entries whose relative path starts with one in `excluded` are left out.
+using Snapshot = QMap<QString, QByteArray>;
+
+inline Snapshot snapshot(const QString &folder, const QStringList &excluded = {})
+{
+    Snapshot entries;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = root.relativeFilePath(path);
+        const bool left = std::any_of(excluded.begin(), excluded.end(), [&](const QString &prefix) {
+            return relative == prefix || relative.startsWith(prefix + QLatin1Char('/'));
+        });
+        if (left)
+            continue;
+        if (it.fileInfo().isDir())
+            entries.insert(relative + QLatin1Char('/'), QByteArray());
+        else
+            entries.insert(relative, readAll(path));
     }
-    ~StdoutCapture() { restore(); }
-    StdoutCapture(const StdoutCapture &) = delete;
-    StdoutCapture &operator=(const StdoutCapture &) = delete;
+    return entries;
+}
 
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
+// The files of a snapshot, folders aside, sorted.
+inline QStringList filesOf(const Snapshot &entries)
+{
+    QStringList files;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (!it.key().endsWith(QLatin1Char('/')))
+            files.append(it.key());
     }
+    return files;
+}
 
-    QStringList lines() { return text().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
+// The tests' CMake names the Python it requires; the benchmarks have none.
+#ifdef OSKENDA_PYTHON
+struct ArchiveEntry {
+    QString name;
+    int method = -1;  // 8: deflate
+    QByteArray data;
 };
+
+struct Archive {
+    QList<ArchiveEntry> entries;  // in central directory order
+    QString problem;              // empty when it read cleanly: no bad CRC, no comment
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const ArchiveEntry &entry : entries)
+            out.append(entry.name);
+        return out;
+    }
+    QByteArray data(const QString &name) const
+    {
+        for (const ArchiveEntry &entry : entries) {
+            if (entry.name == name)
+                return entry.data;
+        }
+        return QByteArrayLiteral("<no such entry>");
+    }
+};
+
+// Python's zipfile reads the archives, so a fault in our writer cannot hide
+// behind the same fault in a reader of ours; it checks every CRC too. One run
+// of Python reads them all.
+inline QMap<QString, Archive> readArchives(const QStringList &paths)
+{
+    static const char script[] = R"(
+import base64, json, sys, zipfile
+out = {}
+for path in sys.argv[1:]:
+    try:
+        with zipfile.ZipFile(path) as z:
+            bad = z.testzip()
+            problem = ("bad CRC in " + bad) if bad else ("comment of %d bytes" % len(z.comment)) if z.comment else ""
+            out[path] = {"problem": problem, "entries": [
+                [i.filename, i.compress_type, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]}
+    except Exception as e:
+        out[path] = {"problem": "zipfile: %s" % e, "entries": []}
+print(json.dumps(out))
+)";
+    QMap<QString, Archive> archives;
+    QProcess python;
+    python.start(QStringLiteral(OSKENDA_PYTHON),
+                 QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + paths);
+    const bool ran =
+        python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    for (const QString &path : paths) {
+        Archive &archive = archives[path];
+        if (!ran) {
+            archive.problem = QStringLiteral("python: ") + QString::fromUtf8(python.readAllStandardError());
+            continue;
+        }
+        const QJsonObject read = result.value(path).toObject();
+        archive.problem = read.value(QLatin1String("problem")).toString();
+        for (const QJsonValue &value : read.value(QLatin1String("entries")).toArray()) {
+            const QJsonArray entry = value.toArray();
+            archive.entries.append({entry.at(0).toString(), entry.at(1).toInt(),
+                                    QByteArray::fromBase64(entry.at(2).toString().toLatin1())});
+        }
+    }
+    return archives;
+}
+
+inline Archive readArchive(const QString &path)
+{
+    return readArchives({path}).value(path);
+}
+#endif
 
 }  // namespace testsupport

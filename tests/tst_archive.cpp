@@ -1,5 +1,6 @@
 #include "generate/archive.h"
 #include "generate/files.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -127,40 +128,6 @@ QDateTime fromDos(quint16 date, quint16 time)
                      QTime(time >> 11, (time >> 5) & 0x3f, (time & 0x1f) * 2), Qt::LocalTime);
 }
 
-// Python's zipfile reads the contents (checking each CRC) as a second,
-// unrelated reader: entry name -> bytes, in central directory order.
-QVector<QPair<QString, QByteArray>> readWithPython(const QString &archive, QString *error)
-{
-    QVector<QPair<QString, QByteArray>> entries;
-#ifdef OSKENDA_PYTHON
-    static const char script[] = R"(
-import base64, json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    print(json.dumps({"bad": z.testzip(), "comment": len(z.comment),
-                      "entries": [[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]}))
-)";
-    QProcess python;
-    python.start(QStringLiteral(OSKENDA_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), archive});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(python.readAllStandardError());
-        return entries;
-    }
-    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    if (!result.value(QStringLiteral("bad")).isNull() || result.value(QStringLiteral("comment")).toInt() != 0) {
-        *error = QStringLiteral("zipfile: bad entry or comment");
-        return entries;
-    }
-    for (const QJsonValue &entry : result.value(QStringLiteral("entries")).toArray()) {
-        const QJsonArray pair = entry.toArray();
-        entries.append({pair.at(0).toString(), QByteArray::fromBase64(pair.at(1).toString().toLatin1())});
-    }
-#else
-    Q_UNUSED(archive)
-    *error = QStringLiteral("python3 not found at configure time");
-#endif
-    return entries;
-}
-
 // ---------------------------------------------------------------------------
 // The walk as the platform lists it, computed here on its own: a folder's
 // files in readdir order, then each real subfolder's tree in turn.
@@ -205,11 +172,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 time_t localTime(int year, int month, int day, int hour, int minute, int second)
 {
@@ -315,7 +278,8 @@ void tst_Archive::writeTextFile_data()
     QTest::newRow("Chinese in UTF-8 without BOM")
         << QStringLiteral("生成成功!\n您的合约等级为0") << QByteArray()
         << QByteArray("\xe7\x94\x9f\xe6\x88\x90\xe6\x88\x90\xe5\x8a\x9f!\r\n"
-                      "\xe6\x82\xa8\xe7\x9a\x84\xe5\x90\x88\xe7\xba\xa6\xe7\xad\x89\xe7\xba\xa7\xe4\xb8\xba" "0");
+                      "\xe6\x82\xa8\xe7\x9a\x84\xe5\x90\x88\xe7\xba\xa6\xe7\xad\x89\xe7\xba\xa7\xe4\xb8\xba"
+                      "0");
     QTest::newRow("empty text gives an empty file") << QString() << QByteArray() << QByteArray("");
     QTest::newRow("longer earlier file truncated")
         << QStringLiteral("new\nfile") << QByteArray(4096, 'x') << QByteArray("new\r\nfile");
@@ -336,7 +300,7 @@ void tst_Archive::writeTextFile()
 
     const Status written = generate::writeTextFile(path, text);
     QVERIFY2(written.ok(), qPrintable(written.error().message));
-    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(readAll(path), bytes);
 }
 
 void tst_Archive::writeTextFileFailure_data()
@@ -404,9 +368,9 @@ void tst_Archive::buildFixture(const QString &root)
     QVERIFY(writeBytes(at("empty.txt"), ""));
     QVERIFY(writeBytes(at("数据.json"), "{\"名\":\"值\"}"));
     QVERIFY(writeBytes(at("run.sh"), "#!/bin/sh\n"));
-    QVERIFY(QFile::setPermissions(at("run.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                      | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(at("run.sh"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     QVERIFY(writeBytes(at("data/common/functions/tick.mcfunction"), QByteArray("say tick\r\n").repeated(500)));
     QVERIFY(writeBytes(at("data/common/functions/qx.mcfunction"), "tellraw @s [\"\"]"));
     QByteArray noise(4096, Qt::Uninitialized);
@@ -433,7 +397,7 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
     QVector<ExpectedFile> expected;
     QVERIFY(expectedWalk(QFile::encodeName(folder), QByteArray(), expected));
 
-    const ZipArchive zip = parseZip(readBytes(archive));
+    const ZipArchive zip = parseZip(readAll(archive));
     QVERIFY2(zip.error.isEmpty(), qPrintable(zip.error));
 
     QList<QByteArray> names, expectedNames;
@@ -453,8 +417,8 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
         QVERIFY2(!entry.name.startsWith('/') && !entry.name.endsWith('/') && !entry.name.contains('\\'),
                  context.constData());
         QVERIFY2(entry.method == 8 && entry.localMethod == 8, context.constData());
-        const bool ascii = std::all_of(entry.name.cbegin(), entry.name.cend(),
-                                       [](char c) { return static_cast<quint8>(c) < 0x80; });
+        const bool ascii =
+            std::all_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return static_cast<quint8>(c) < 0x80; });
         QVERIFY2(bool(entry.flags & 0x800) == !ascii, context.constData());
         QVERIFY2((entry.flags & 0x800) == (entry.localFlags & 0x800), context.constData());
         QVERIFY2(entry.localName == entry.name, context.constData());
@@ -464,24 +428,24 @@ void tst_Archive::checkArchive(const QString &archive, const QString &folder)
         QCOMPARE(entry.commentLength, quint16(0));
         QVERIFY2(entry.dosDate == entry.localDate && entry.dosTime == entry.localTime, context.constData());
         const qint64 stored = fromDos(entry.dosDate, entry.dosTime).toSecsSinceEpoch();
-        QVERIFY2(st.st_mtime - stored >= 0 && st.st_mtime - stored < 2,
-                 qPrintable(QStringLiteral("%1: stored %2, file %3")
-                                .arg(QString::fromUtf8(context),
-                                     fromDos(entry.dosDate, entry.dosTime).toString(Qt::ISODate),
-                                     QDateTime::fromSecsSinceEpoch(st.st_mtime).toString(Qt::ISODate))));
+        QVERIFY2(
+            st.st_mtime - stored >= 0 && st.st_mtime - stored < 2,
+            qPrintable(QStringLiteral("%1: stored %2, file %3")
+                           .arg(QString::fromUtf8(context), fromDos(entry.dosDate, entry.dosTime).toString(Qt::ISODate),
+                                QDateTime::fromSecsSinceEpoch(st.st_mtime).toString(Qt::ISODate))));
         // Entries lie in the file in the order of the directory.
         QVERIFY2(i == 0 || entry.localOffset > previousOffset, context.constData());
         previousOffset = entry.localOffset;
     }
 
-    QString pythonError;
-    const auto contents = readWithPython(archive, &pythonError);
-    if (!pythonError.isEmpty())
-        QFAIL(qPrintable(pythonError));
-    QCOMPARE(contents.size(), expected.size());
-    for (int i = 0; i < contents.size(); ++i) {
-        QCOMPARE(contents.at(i).first, QString::fromUtf8(expected.at(i).name));
-        QCOMPARE(contents.at(i).second, readBytes(QFile::decodeName(expected.at(i).path)));
+    // Python's zipfile reads the contents (checking each CRC) as a second,
+    // unrelated reader.
+    const testsupport::Archive contents = testsupport::readArchive(archive);
+    QVERIFY2(contents.problem.isEmpty(), qPrintable(contents.problem));
+    QCOMPARE(contents.entries.size(), expected.size());
+    for (int i = 0; i < contents.entries.size(); ++i) {
+        QCOMPARE(contents.entries.at(i).name, QString::fromUtf8(expected.at(i).name));
+        QCOMPARE(contents.entries.at(i).data, readAll(QFile::decodeName(expected.at(i).path)));
     }
 }
 
@@ -503,7 +467,7 @@ void tst_Archive::archiveReadsBack()
         return;
 
     // The fixture covers what it claims, and the order check means something.
-    const ZipArchive zip = parseZip(readBytes(archive));
+    const ZipArchive zip = parseZip(readAll(archive));
     QList<QByteArray> names;
     for (const ZipEntry &entry : zip.entries)
         names.append(entry.name);
@@ -514,7 +478,8 @@ void tst_Archive::archiveReadsBack()
     std::sort(sorted.begin(), sorted.end());
     QVERIFY2(names != sorted, "the listing came out sorted; the order check proves nothing here");
     for (const QByteArray &top : {QByteArray("zeta.txt"), QByteArray(".hidden"), QByteArray("linked.txt")})
-        QVERIFY(names.indexOf(top) < names.indexOf("alpha/a.txt") && names.indexOf(top) < names.indexOf("data/noise.bin"));
+        QVERIFY(names.indexOf(top) < names.indexOf("alpha/a.txt")
+                && names.indexOf(top) < names.indexOf("data/noise.bin"));
 
     QCOMPARE(folderListing(dir.filePath(QStringLiteral("out"))), QStringList{QStringLiteral("Oskenda0by_Velmaro.zip")});
     // The usual permissions, not those of a private temporary file.
@@ -545,7 +510,7 @@ void tst_Archive::packingTwiceReplaces()
     const Status second = generate::packArchive(pack, archive);
     QVERIFY2(second.ok(), qPrintable(second.error().message));
     checkArchive(archive, pack);
-    QCOMPARE(parseZip(readBytes(archive)).entries.size(), 2);
+    QCOMPARE(parseZip(readAll(archive)).entries.size(), 2);
 }
 
 void tst_Archive::emptyTree_data()
@@ -572,12 +537,12 @@ void tst_Archive::emptyTree()
     QVERIFY2(packed.ok(), qPrintable(packed.error().message));
     // libzip deletes an archive without entries; a valid empty one must stay.
     QVERIFY(QFileInfo::exists(archive));
-    const ZipArchive zip = parseZip(readBytes(archive));
+    const ZipArchive zip = parseZip(readAll(archive));
     QVERIFY2(zip.error.isEmpty(), qPrintable(zip.error));
     QVERIFY(zip.entries.isEmpty());
-    QString pythonError;
-    QVERIFY(readWithPython(archive, &pythonError).isEmpty());
-    QVERIFY2(pythonError.isEmpty(), qPrintable(pythonError));
+    const testsupport::Archive read = testsupport::readArchive(archive);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QVERIFY(read.entries.isEmpty());
 }
 
 void tst_Archive::modificationTime_data()
@@ -606,7 +571,7 @@ void tst_Archive::modificationTime()
     QVERIFY(writeBytes(touched, "old"));
     const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
     QVERIFY(generate::packArchive(pack, archive).ok());
-    const QByteArray earlier = readBytes(archive);
+    const QByteArray earlier = readAll(archive);
     if (!setMtime(touched, time_t(mtime)))
         QSKIP("the file system does not hold this time");
 
@@ -618,8 +583,9 @@ void tst_Archive::modificationTime()
     }
     QVERIFY2(packed.error().message.contains(quotedNative(touched)), qPrintable(packed.error().message));
     QVERIFY2(packed.error().message.contains(QStringLiteral("修改时间")), qPrintable(packed.error().message));
-    QCOMPARE(readBytes(archive), earlier);
-    QCOMPARE(folderListing(dir.path()), (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
+    QCOMPARE(readAll(archive), earlier);
+    QCOMPARE(folderListing(dir.path()),
+             (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
 }
 
 void tst_Archive::failure_data()
@@ -657,7 +623,7 @@ void tst_Archive::failure()
     QByteArray earlier;
     if (fault != QLatin1String("archive folder")) {
         QVERIFY(generate::packArchive(pack, archive).ok());
-        earlier = readBytes(archive);
+        earlier = readAll(archive);
         QVERIFY(!earlier.isEmpty());
     }
 
@@ -705,7 +671,7 @@ void tst_Archive::failure()
 
     // The earlier archive survives byte for byte; no temporary file is left.
     if (!earlier.isNull())
-        QCOMPARE(readBytes(earlierArchive), earlier);
+        QCOMPARE(readAll(earlierArchive), earlier);
     QCOMPARE(folderListing(out), listingBefore);
     if (fault == QLatin1String("archive folder"))
         QVERIFY(QFileInfo(archive + QStringLiteral("/kept")).isDir());

@@ -12,6 +12,7 @@ using testsupport::copyTree;
 using testsupport::ProcessRun;
 using testsupport::readAll;
 using testsupport::runProgram;
+using testsupport::snapshot;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
 const QString kDelivered = QStringLiteral(OSKENDA_DELIVERED_DIR);
@@ -46,18 +47,6 @@ QByteArray withoutMember(const QString &file, const QString &key)
     return QJsonDocument(object).toJson();
 }
 
-// Every file under the folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
-    }
-    return files;
-}
-
 // The designed outcomes of a start that works.
 enum class Generation { Succeeds, Refused };
 
@@ -78,7 +67,7 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
-    void writeDictionary(const QString &file, const QByteArray &content);
+    void writeDictionary(const QString &file, const QByteArray &content, const QString &base = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -95,60 +84,90 @@ void tst_BadDictionaries::cleanup()
     m_dir.reset();
 }
 
-void tst_BadDictionaries::writeDictionary(const QString &file, const QByteArray &content)
+// A null content removes the file.
+void tst_BadDictionaries::writeDictionary(const QString &file, const QByteArray &content, const QString &base)
 {
-    QFile f(path(file));
+    const QString at = (base.isEmpty() ? m_dir->path() : base) + QLatin1Char('/') + file;
+    if (content.isNull()) {
+        QVERIFY(QFile::remove(at));
+        return;
+    }
+    QFile f(at);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(content), qint64(content.size()));
 }
 
 void tst_BadDictionaries::endsStartup_data()
 {
+    QTest::addColumn<QString>("folder");  // the base folder below the temporary one; empty: that one
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("reason");  // besides the file's path, the line must say this
+    QTest::addColumn<QByteArray>("content");  // null: the file is removed
+    QTest::addColumn<QString>("reason");      // besides the file's path, the line must say this
 
     QByteArray invalidUtf8 = readAll(kDelivered + QStringLiteral("/cvqxdic.json"));
     const int name = invalidUtf8.indexOf(deliveredName("cvqxdic.json", "10").toUtf8());
     QVERIFY(name > 0);
     invalidUtf8.replace(name, 2, "\xFF\xFE");
 
-    QTest::newRow("empty file") << "cvqxdic.json" << QByteArray() << "illegal value";
-    QTest::newRow("only white space") << "mpqxdic.json" << QByteArray(" \r\n\t") << "illegal value";
-    QTest::newRow("invalid UTF-8 in a name") << "cvqxdic.json" << invalidUtf8 << "invalid UTF8 string";
-    QTest::newRow("array") << "mpqxdic.json" << QByteArray(R"(["永夜", "极限模式", "死亡不掉落"])")
-                           << "顶层必须是 JSON 对象";
-    QTest::newRow("number") << "muti_mpqxdic.json" << QByteArray("1.5") << "illegal value";
-    QTest::newRow("string") << "mpqxdic.json" << QByteArray(R"("永夜")") << "illegal value";
-    QTest::newRow("factor beyond the doubles") << "muti_mpqxdic.json"
+    // The rows keep their columns.
+    // clang-format off
+    for (const char *file : {"cvqxdic.json", "mpqxdic.json", "muti_mpqxdic.json"}) {
+        QTest::addRow("%s missing", file) << "" << file << QByteArray() << "No such file";
+        QTest::addRow("%s cut short", file) << "" << file << QByteArray("{\"10\": ") << "偏移";
+        QTest::addRow("%s an array", file) << "" << file << QByteArray("[1, 2]") << "顶层必须是 JSON 对象";
+    }
+    QTest::newRow("empty file") << "" << "cvqxdic.json" << QByteArray("") << "illegal value";
+    QTest::newRow("only white space") << "" << "mpqxdic.json" << QByteArray(" \r\n\t") << "illegal value";
+    QTest::newRow("invalid UTF-8 in a name") << "" << "cvqxdic.json" << invalidUtf8 << "invalid UTF8 string";
+    QTest::newRow("array of names") << "" << "mpqxdic.json" << QByteArray(R"(["永夜", "极限模式", "死亡不掉落"])")
+                                    << "顶层必须是 JSON 对象";
+    QTest::newRow("number") << "" << "muti_mpqxdic.json" << QByteArray("1.5") << "illegal value";
+    QTest::newRow("string") << "" << "mpqxdic.json" << QByteArray(R"("永夜")") << "illegal value";
+    QTest::newRow("factor beyond the doubles") << "" << "muti_mpqxdic.json"
                                                << QByteArray(R"({"1000": 1e400, "1010": 1.8, "1020": 0.7})")
                                                << "illegal number";
-    QTest::newRow("text after the object") << "muti_mpqxdic.json"
+    QTest::newRow("text after the object") << "" << "muti_mpqxdic.json"
                                            << QByteArray(R"({"1000": 1.5, "1010": 1.8, "1020": 0.7} 2)")
                                            << "garbage at the end";
-    QTest::newRow("nesting 10000 deep") << "cvqxdic.json"
+    QTest::newRow("nesting 10000 deep") << "" << "cvqxdic.json"
                                         << "{\"10\": " + QByteArray(10000, '[') + QByteArray(10000, ']') + "}"
                                         << "too deeply nested";
+    // The path is shown as it is, never taken for a place of the message's own.
+    QTest::newRow("folder named run%1, cut short") << "run%1" << "cvqxdic.json" << QByteArray("{\"10\": ") << "偏移 7";
+    QTest::newRow("folder named run%2, cut short") << "run%2" << "mpqxdic.json" << QByteArray("{\"1000\": ") << "偏移 9";
+    QTest::newRow("folder named run%3, cut short") << "run%3" << "cvqxdic.json" << QByteArray("{\"10\": ") << "偏移 7";
+    QTest::newRow("folder named %1%2%3, missing") << "%1%2%3" << "muti_mpqxdic.json" << QByteArray() << "No such file";
+    QTest::newRow("folder named %3%2%1, an array") << "%3%2%1" << "cvqxdic.json" << QByteArray("[1, 2]")
+                                                   << "顶层必须是 JSON 对象";
+    // clang-format on
 }
 
 void tst_BadDictionaries::endsStartup()
 {
+    QFETCH(QString, folder);
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    writeDictionary(file, content);
-    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const QString base = folder.isEmpty() ? m_dir->path() : path(folder);
+    if (!folder.isEmpty())
+        QVERIFY(copyTree(kDelivered, base));
+    writeDictionary(file, content, base);
+    const QString named = base + QLatin1Char('/') + file;
+    const testsupport::Snapshot before = snapshot(m_dir->path());
 
-    const ProcessRun window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), m_dir->path(), {});
+    const ProcessRun window = runProgram(QStringLiteral(OSKENDA_EXECUTABLE), base, {});
     QVERIFY2(window.exitCode == 1, qPrintable(QString::number(window.exitCode) + window.standardError));
     const QStringList lines = window.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().contains(path(file)) && lines.first().contains(reason), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(QLatin1Char('"') + named + QLatin1Char('"')) && lines.first().contains(reason),
+             qPrintable(lines.first()));
 
-    const ProcessRun cli = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
-                               {"--report", "report.json", "13", "1000", "generate"});
+    const ProcessRun cli =
+        runProgram(QStringLiteral(OSKENDA_CLI), base, {"--report", "report.json", "13", "1000", "generate"});
     QVERIFY2(cli.exitCode == 2, qPrintable(QString::number(cli.exitCode) + cli.standardError));
-    QVERIFY2(cli.standardError.contains(path(file)) && cli.standardError.contains(reason),
+    QCOMPARE(cli.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 1);
+    QVERIFY2(cli.standardError.contains(QLatin1Char('"') + named + QLatin1Char('"'))
+                 && cli.standardError.contains(reason),
              qPrintable(cli.standardError));
     // Nothing was clicked, so nothing was written: no report, no archive, no function file.
     QVERIFY(snapshot(m_dir->path()) == before);
@@ -162,7 +181,7 @@ void tst_BadDictionaries::failsOnlyTheLookUp_data()
     QTest::addColumn<QString>("view");        // all of the selection view, or the message it must hold
     QTest::addColumn<int>("display");         // 0 where the display must show no number
     QTest::addColumn<Generation>("generation");
-    QTest::addColumn<QString>("status");      // the whole status view after the generation
+    QTest::addColumn<QString>("status");  // the whole status view after the generation
 
     const QString hp = deliveredName("cvqxdic.json", "10");
     const QString night = deliveredName("mpqxdic.json", "1000");
@@ -172,65 +191,63 @@ void tst_BadDictionaries::failsOnlyTheLookUp_data()
     const QString factorNotNumber = QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中键 "1000" 的值不是数字)");
     const QString outOfRange = QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中的倍率使合约等级超出数值范围)");
 
-    QTest::newRow("byte-order mark")
-        << "cvqxdic.json" << "\xEF\xBB\xBF" + readAll(kDelivered + QStringLiteral("/cvqxdic.json"))
-        << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
-    QTest::newRow("extra keys")
-        << "cvqxdic.json"
-        << withMembers("cvqxdic.json", {{"110", "无"}, {"abc", 7}, {"note", QJsonObject{{"list", QJsonArray{1, "x", QJsonValue()}}}}})
-        << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*1.5\n") << 4 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为4.5";
-    QTest::newRow("10 MB file")
-        << "cvqxdic.json" << withMember("cvqxdic.json", "padding", QString(10 * 1024 * 1024, QLatin1Char('x')))
-        << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("byte-order mark") << "cvqxdic.json"
+                                     << "\xEF\xBB\xBF" + readAll(kDelivered + QStringLiteral("/cvqxdic.json"))
+                                     << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
+                                     << "生成成功!\n您的合约等级为3";
+    QTest::newRow("extra keys") << "cvqxdic.json"
+                                << withMembers("cvqxdic.json",
+                                               {{"110", "无"},
+                                                {"abc", 7},
+                                                {"note", QJsonObject{{"list", QJsonArray{1, "x", QJsonValue()}}}}})
+                                << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*1.5\n") << 4
+                                << Generation::Succeeds << "生成成功!\n您的合约等级为4.5";
+    QTest::newRow("10 MB file") << "cvqxdic.json"
+                                << withMember("cvqxdic.json", "padding", QString(10 * 1024 * 1024, QLatin1Char('x')))
+                                << QStringList{"13"} << summary(hp + "+3\n", "") << 3 << Generation::Succeeds
+                                << "生成成功!\n您的合约等级为3";
     // Names are not written into the pack: the generation does not need them.
-    QTest::newRow("family name a number")
-        << "cvqxdic.json" << withMember("cvqxdic.json", "10", 10) << QStringList{"13"}
-        << R"(词典文件 "cvqxdic.json" 中键 "10" 的值不是文本)" << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("family name a number") << "cvqxdic.json" << withMember("cvqxdic.json", "10", 10) << QStringList{"13"}
+                                          << R"(词典文件 "cvqxdic.json" 中键 "10" 的值不是文本)" << 3
+                                          << Generation::Succeeds << "生成成功!\n您的合约等级为3";
     QTest::newRow("multiplier name an array")
         << "mpqxdic.json" << withMember("mpqxdic.json", "1000", QJsonArray{night}) << QStringList{"13", "1000"}
         << R"(词典文件 "mpqxdic.json" 中键 "1000" 的值不是文本)" << 4 << Generation::Succeeds
         << "生成成功!\n您的合约等级为4.5";
-    QTest::newRow("family key missing")
-        << "cvqxdic.json" << withoutMember("cvqxdic.json", "10") << QStringList{"13"}
-        << R"(词典文件 "cvqxdic.json" 缺少键 "10")" << 3 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为3";
+    QTest::newRow("family key missing") << "cvqxdic.json" << withoutMember("cvqxdic.json", "10") << QStringList{"13"}
+                                        << R"(词典文件 "cvqxdic.json" 缺少键 "10")" << 3 << Generation::Succeeds
+                                        << "生成成功!\n您的合约等级为3";
     QTest::newRow("conflict name missing")
         << "cvqxdic.json" << withoutMember("cvqxdic.json", "120") << QStringList{"121", "1000"}
         << R"(词典文件 "cvqxdic.json" 缺少键 "120")" << 1 << Generation::Refused
         << R"(生成失败：词典文件 "cvqxdic.json" 缺少键 "120")";
-    QTest::newRow("factor a string")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": "1.5", "1010": 1.8, "1020": 0.7})")
-        << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
-        << QStringLiteral("生成失败：") + factorNotNumber;
-    QTest::newRow("factor null")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": null, "1010": 1.8, "1020": 0.7})")
-        << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
-        << QStringLiteral("生成失败：") + factorNotNumber;
-    QTest::newRow("factor key missing")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1.5, "1010": 1.8})") << QStringList{"13", "1020"}
-        << R"(词典文件 "muti_mpqxdic.json" 缺少键 "1020")" << 0 << Generation::Refused
-        << R"(生成失败：词典文件 "muti_mpqxdic.json" 缺少键 "1020")";
+    QTest::newRow("factor a string") << "muti_mpqxdic.json"
+                                     << QByteArray(R"({"1000": "1.5", "1010": 1.8, "1020": 0.7})")
+                                     << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
+                                     << QStringLiteral("生成失败：") + factorNotNumber;
+    QTest::newRow("factor null") << "muti_mpqxdic.json" << QByteArray(R"({"1000": null, "1010": 1.8, "1020": 0.7})")
+                                 << QStringList{"13", "1000"} << factorNotNumber << 0 << Generation::Refused
+                                 << QStringLiteral("生成失败：") + factorNotNumber;
+    QTest::newRow("factor key missing") << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1.5, "1010": 1.8})")
+                                        << QStringList{"13", "1020"} << R"(词典文件 "muti_mpqxdic.json" 缺少键 "1020")"
+                                        << 0 << Generation::Refused
+                                        << R"(生成失败：词典文件 "muti_mpqxdic.json" 缺少键 "1020")";
     QTest::newRow("huge factor overflows to infinity")
         << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e308, "1010": 1.8, "1020": 0.7})")
         << QStringList{"13", "1000"} << outOfRange << 0 << Generation::Refused
         << QStringLiteral("生成失败：") + outOfRange;
-    QTest::newRow("infinity times zero")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e308, "1010": 1e308, "1020": 0})")
-        << QStringList{"11", "1000", "1010", "1020"} << outOfRange << 0 << Generation::Refused
-        << QStringLiteral("生成失败：") + outOfRange;
+    QTest::newRow("infinity times zero") << "muti_mpqxdic.json"
+                                         << QByteArray(R"({"1000": 1e308, "1010": 1e308, "1020": 0})")
+                                         << QStringList{"11", "1000", "1010", "1020"} << outOfRange << 0
+                                         << Generation::Refused << QStringLiteral("生成失败：") + outOfRange;
     // The display holds five digits; the old ones must not stay standing.
     QTest::newRow("level wider than the display")
         << "muti_mpqxdic.json" << QByteArray(R"({"1000": 123456, "1010": 1.8, "1020": 0.7})")
         << QStringList{"11", "1000"} << "合约等级 123456 超出等级显示的 5 位数字" << 0 << Generation::Succeeds
         << "生成成功!\n您的合约等级为123456";
-    QTest::newRow("negative factor")
-        << "muti_mpqxdic.json" << QByteArray(R"({"1000": -1.5, "1010": 1.8, "1020": 0.7})")
-        << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*-1.5\n") << -4 << Generation::Succeeds
-        << "生成成功!\n您的合约等级为-4.5";
+    QTest::newRow("negative factor") << "muti_mpqxdic.json" << QByteArray(R"({"1000": -1.5, "1010": 1.8, "1020": 0.7})")
+                                     << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*-1.5\n") << -4
+                                     << Generation::Succeeds << "生成成功!\n您的合约等级为-4.5";
 }
 
 void tst_BadDictionaries::failsOnlyTheLookUp()
@@ -243,10 +260,10 @@ void tst_BadDictionaries::failsOnlyTheLookUp()
     QFETCH(Generation, generation);
     QFETCH(QString, status);
     writeDictionary(file, content);
-    const QMap<QString, QByteArray> functionsBefore = snapshot(path(kFunctionFolder));
+    const testsupport::Snapshot functionsBefore = snapshot(path(kFunctionFolder));
 
     const ProcessRun run = runProgram(QStringLiteral(OSKENDA_CLI), m_dir->path(),
-                               QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});
+                                      QStringList{"--report", "report.json"} + tokens + QStringList{"generate"});
     const int exitCode = generation == Generation::Succeeds ? 0 : 1;
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
 

@@ -10,19 +10,13 @@ using testsupport::copyTree;
 using testsupport::readAll;
 
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
-                                    "tick.mcfunction"};
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
 const QString kUsage = QStringLiteral("用法：oskenda-cli [--report FILE] TOKEN...");
 
 // Every file under the folder, relative to it, sorted.
 QStringList filesUnder(const QString &folder)
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
+    return testsupport::filesOf(testsupport::snapshot(folder));
 }
 
 using Run = testsupport::ProcessRun;
@@ -47,59 +41,6 @@ QString dictionaryName(const QString &base, const QString &file, const QString &
     return QJsonDocument::fromJson(readAll(base + QLatin1Char('/') + file)).object().value(key).toString();
 }
 
-// The radio buttons and check boxes in the order the form file lists them.
-QStringList optionWidgetsOfForm()
-{
-    QFile form(QStringLiteral(OSKENDA_SOURCE_DIR "/ui/qxofminecraft.ui"));
-    if (!form.open(QIODevice::ReadOnly))
-        return {};
-    QStringList names;
-    QXmlStreamReader xml(&form);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("widget"))
-            continue;
-        const auto cls = xml.attributes().value(QLatin1String("class"));
-        if (cls == QLatin1String("QRadioButton") || cls == QLatin1String("QCheckBox"))
-            names.append(xml.attributes().value(QLatin1String("name")).toString());
-    }
-    return names;
-}
-
-struct ArchiveEntry {
-    QString name;
-    int method = -1;
-    QByteArray data;
-};
-
-// Python's zipfile reads the archive, so a fault in our writer cannot hide
-// behind the same fault in a reader of ours. It also checks every CRC.
-QList<ArchiveEntry> readArchive(const QString &path, QString *problem)
-{
-    static const char script[] = R"(
-import base64, json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    print(json.dumps({"bad": z.testzip(), "entries": [
-        {"name": i.filename, "method": i.compress_type, "data": base64.b64encode(z.read(i)).decode()}
-        for i in z.infolist()]}))
-)";
-    QProcess python;
-    python.start(QStringLiteral(OSKENDA_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
-        *problem = QString::fromUtf8(python.readAllStandardError());
-        return {};
-    }
-    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    if (!result.value(QLatin1String("bad")).isNull())
-        *problem = QStringLiteral("bad CRC in ") + result.value(QLatin1String("bad")).toString();
-    QList<ArchiveEntry> entries;
-    for (const QJsonValue &value : result.value(QLatin1String("entries")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        entries.append({entry.value(QLatin1String("name")).toString(), entry.value(QLatin1String("method")).toInt(),
-                        QByteArray::fromBase64(entry.value(QLatin1String("data")).toString().toLatin1())});
-    }
-    return entries;
-}
-
 QStringList archivesIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.zip")}, QDir::Files);
@@ -122,6 +63,7 @@ private slots:
     void conflictIsRefusedWithoutWriting();
     void failedGenerationExitsWithOne();
     void startupFailureNamesFile();
+    void reportIntoMissingFolderExitsTwo();
     void choosesOffscreenByItself();
 
 private:
@@ -151,8 +93,7 @@ void tst_Cli::generatesPackEndToEnd()
     QVERIFY2(!run.standardError.contains(QLatin1String("oskenda-cli")), qPrintable(run.standardError));
 
     const QJsonObject report = readReport(path(QStringLiteral("report.json")));
-    QCOMPARE(report.keys(), QStringList({"checked", "cvqx", "level_display", "mpqx", "selection_view",
-                                         "status_view"}));
+    QCOMPARE(report.keys(), QStringList({"checked", "cvqx", "level_display", "mpqx", "selection_view", "status_view"}));
     QCOMPARE(report.value("cvqx").toArray(), QJsonArray({13, 23, 33}));
     QCOMPARE(report.value("mpqx").toArray(), QJsonArray({1000}));
     QCOMPARE(report.value("level_display").toInt(-1), 13);
@@ -163,39 +104,44 @@ void tst_Cli::generatesPackEndToEnd()
              QStringLiteral("常规合约\n您选择了：\n%1+3\n%2+3\n%3+3\n\n倍率合约\n您选择了：\n%4*1.5\n")
                  .arg(family("10"), family("20"), family("30"), dictionaryName(base, "mpqxdic.json", "1000")));
 
-    // The chosen options, and the cancel option of every other family.
-    QStringList checked;
-    for (const QString &name : optionWidgetsOfForm()) {
-        const bool cancel = name.startsWith(QLatin1String("button_")) || name == QLatin1String("battle_cancle");
-        const bool cancelOfChosenFamily = QStringList{"button_allatk", "button_allatk_2", "button_allspeed"}.contains(name);
-        const bool chosen = QStringList{"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3", "checkBox"}.contains(name);
-        if (chosen || (cancel && !cancelOfChosenFamily))
-            checked.append(name);
-    }
-    QCOMPARE(checked.size(), 4 + 18);
+    // The chosen options, then the cancel option of every other family, in
+    // the order of the form.
+    const QStringList checked = {"checkBox",
+                                 "radio_allhp_3",
+                                 "radio_allatk_3",
+                                 "radio_allspeed_3",
+                                 "button_allspeed_2",
+                                 "button_allspeed_3",
+                                 "battle_cancle",
+                                 "button_allspeed_4",
+                                 "button_allspeed_5",
+                                 "button_allspeed_7",
+                                 "button_allspeed_8",
+                                 "button_cantinwatercancle",
+                                 "button_cantsleepcancle",
+                                 "button_itemmakeuneasycancle",
+                                 "button_allspeed_10",
+                                 "button_allspeed_11",
+                                 "button_allspeed_12",
+                                 "button_allraincancle",
+                                 "button_allspeed_13",
+                                 "button_allspeed_14",
+                                 "button_allspeed_15",
+                                 "button_diedimprovecancle"};
     QStringList reported;
     for (const QJsonValue &name : report.value("checked").toArray())
         reported.append(name.toString());
     QCOMPARE(reported, checked);
 
-    for (const QString &name : kFunctionFiles) {
-        const QByteArray bytes = readAll(path(kFunctionFolder + QLatin1Char('/') + name));
-        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
-        QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), qPrintable(name));
-        QVERIFY2(bytes.contains("\r\n"), qPrintable(name));
-        QVERIFY2(bytes.count('\n') == bytes.count("\r\n"), qPrintable(name));
-        QVERIFY2(!bytes.endsWith('\n'), qPrintable(name));
-    }
     const QByteArray firstload = readAll(path(kFunctionFolder + QStringLiteral("/firstload.mcfunction")));
     QVERIFY(firstload.contains("\r\nscoreboard players set #dif dif 13\r\n"));
     QVERIFY(firstload.contains("\r\ntime set 18000\r\n"));
 
     QCOMPARE(archivesIn(base), QStringList{"Oskenda13by_Velmaro.zip"});
-    QString problem;
-    const QList<ArchiveEntry> entries = readArchive(path(QStringLiteral("Oskenda13by_Velmaro.zip")), &problem);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const testsupport::Archive archive = testsupport::readArchive(path(QStringLiteral("Oskenda13by_Velmaro.zip")));
+    QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
     QStringList names;
-    for (const ArchiveEntry &entry : entries) {
+    for (const testsupport::ArchiveEntry &entry : archive.entries) {
         names.append(entry.name);
         QCOMPARE(entry.method, 8);  // deflate
         QCOMPARE(entry.data, readAll(path(QStringLiteral("workspace/datapack/") + entry.name)));
@@ -268,12 +214,12 @@ void tst_Cli::exitStatusFollowsLastGeneration_data()
     QTest::newRow("clicks only") << QStringList{"13", "1000"} << 0 << "";
     QTest::newRow("empty selection generates") << QStringList{"generate"} << 0 << "生成成功!\n您的合约等级为0";
     QTest::newRow("refused") << QStringList{"121", "1000", "generate"} << 1 << "生成出错!：";
-    QTest::newRow("refused after a success") << QStringList{"121", "generate", "1000", "generate"} << 1
-                                             << "生成出错!：";
-    QTest::newRow("success after a refusal") << QStringList{"121", "1000", "generate", "1000", "generate"} << 0
-                                             << "生成成功!\n您的合约等级为1";
-    QTest::newRow("clicks after a refusal keep it") << QStringList{"121", "1000", "generate", "1000"} << 1
-                                                    << "生成出错!：";
+    QTest::newRow("refused after a success")
+        << QStringList{"121", "generate", "1000", "generate"} << 1 << "生成出错!：";
+    QTest::newRow("success after a refusal")
+        << QStringList{"121", "1000", "generate", "1000", "generate"} << 0 << "生成成功!\n您的合约等级为1";
+    QTest::newRow("clicks after a refusal keep it")
+        << QStringList{"121", "1000", "generate", "1000"} << 1 << "生成出错!：";
 }
 
 void tst_Cli::exitStatusFollowsLastGeneration()
@@ -284,7 +230,8 @@ void tst_Cli::exitStatusFollowsLastGeneration()
 
     const Run run = runCli(m_dir->path(), QStringList{"--report", "report.json"} + tokens);
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
-    const QString shown = readReport(path(QStringLiteral("report.json"))).value("status_view").toString(QStringLiteral("?"));
+    const QString shown =
+        readReport(path(QStringLiteral("report.json"))).value("status_view").toString(QStringLiteral("?"));
     QVERIFY2(status.isEmpty() ? shown.isEmpty() : shown.startsWith(status), qPrintable(shown));
 }
 
@@ -326,6 +273,22 @@ void tst_Cli::startupFailureNamesFile()
     QCOMPARE(run.standardOutput, QByteArray());
     QVERIFY(!QFile::exists(path(QStringLiteral("report.json"))));
     QCOMPARE(archivesIn(m_dir->path()), QStringList());
+}
+
+// The clicks have run by then; the report is all that fails, and says so.
+void tst_Cli::reportIntoMissingFolderExitsTwo()
+{
+    const QString report = path(QStringLiteral("missing/report.json"));
+    const Run run = runCli(m_dir->path(), {"--report", report, "13", "generate"});
+    QCOMPARE(run.exitCode, 2);
+    // The toolkit may note its own settings there; ours is the one line that begins with the program's name.
+    const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                  .filter(QRegularExpression(QStringLiteral("^oskenda-cli")));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(
+        lines.first().startsWith(QStringLiteral("oskenda-cli：无法写入报告文件“") + report + QStringLiteral("”：")),
+        qPrintable(lines.first()));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 
 void tst_Cli::choosesOffscreenByItself()

@@ -63,13 +63,15 @@ private:
 void tst_DesktopScale::initTestCase()
 {
     for (const char *tool : {"Xvfb", "xrdb", "xwininfo", "xprop"})
-        QVERIFY2(!findTool(tool).isEmpty(), qPrintable(QStringLiteral("%1 is missing; scripts/setup installs it").arg(tool)));
+        QVERIFY2(!findTool(tool).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing; scripts/setup installs it").arg(tool)));
 
     // Xvfb picks a free display itself and writes its number to standard
     // output; -noreset keeps the loaded resources when the last client leaves.
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(findTool("Xvfb"), {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi",
-                                      QString::number(kPhysicalDpi), "-screen", "0", "2560x1440x24"});
+    m_server.start(findTool("Xvfb"),
+                   {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", QString::number(kPhysicalDpi), "-screen",
+                    "0", "2560x1440x24"});
     QVERIFY2(m_server.waitForStarted(kWaitMs), qPrintable(m_server.errorString()));
     QVERIFY2(waitFor([this] {
                  m_server.waitForReadyRead(100);
@@ -125,10 +127,10 @@ void tst_DesktopScale::startWindow()
     // The window as a user starts it: the default platform, and none of the
     // toolkit's own scaling variables that a developer's shell may carry.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_DEVICE_PIXEL_RATIO",
-                             "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY"})
+    for (const char *name :
+         {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+          "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_DEVICE_PIXEL_RATIO",
+          "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_window.setProcessEnvironment(environment);
@@ -154,7 +156,8 @@ XWindow tst_DesktopScale::mappedWindow()
         for (auto match = entry.globalMatch(tree); match.hasNext();) {
             const QString id = match.next().captured(1);
             // A window of a previous run may still be listed for a moment.
-            const QString owner = QString::fromUtf8(runX("xprop", {"-id", id, "-notype", "_NET_WM_PID"}).standardOutput);
+            const QString owner =
+                QString::fromUtf8(runX("xprop", {"-id", id, "-notype", "_NET_WM_PID"}).standardOutput);
             if (owner.trimmed() != QStringLiteral("_NET_WM_PID = ") + pid)
                 continue;
             QMap<QString, QString> info;
@@ -166,8 +169,9 @@ XWindow tst_DesktopScale::mappedWindow()
             if (info.value(QStringLiteral("Map State")) != QLatin1String("IsViewable"))
                 return false;
             const int border = info.value(QStringLiteral("Border width")).toInt();
-            found = {id, QSize(info.value(QStringLiteral("Width")).toInt() + 2 * border,
-                               info.value(QStringLiteral("Height")).toInt() + 2 * border)};
+            found = {id,
+                     QSize(info.value(QStringLiteral("Width")).toInt() + 2 * border,
+                           info.value(QStringLiteral("Height")).toInt() + 2 * border)};
             return true;
         }
         return false;
@@ -212,8 +216,8 @@ void tst_DesktopScale::windowCarriesApplicationIcon()
 
     // _NET_WM_ICON, which task bars read: width, height, then width × height
     // ARGB pixels, for each size in turn.
-    const QByteArray text = runX("xprop", {"-id", window.id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"})
-                                .standardOutput;
+    const QByteArray text =
+        runX("xprop", {"-id", window.id, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}).standardOutput;
     QVERIFY2(text.startsWith("_NET_WM_ICON = "), text.constData());
     QVector<quint32> values;
     for (const QByteArray &value : text.mid(text.indexOf('=') + 1).split(','))

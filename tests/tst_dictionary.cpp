@@ -92,8 +92,8 @@ void tst_Dictionary::wrongValueKind()
     QTemporaryDir dir;
     const auto dictionary = loadText(dir, json);
     QVERIFY2(dictionary.ok(), qPrintable(dictionary.error().message));
-    const QString message = asFactor ? dictionary.value().factor(1000).error().message
-                                     : dictionary.value().name(1000).error().message;
+    const QString message =
+        asFactor ? dictionary.value().factor(1000).error().message : dictionary.value().name(1000).error().message;
     QVERIFY2(message.contains(QStringLiteral("\"muti_mpqxdic.json\"")) && message.contains(QStringLiteral("\"1000\"")),
              qPrintable(message));
 }

@@ -1,7 +1,10 @@
 // Faults in the file system during a generation, through the real
-// oskenda-cli. The same selection was generated once before the fault; the
-// failed run must say which path failed and why, and leave the base folder
-// (the earlier archive included) and the selection exactly as they were.
+// oskenda-cli: one for each part of the core the window hands a step to (the
+// function-file writer, the walk of the pack, the archive's writing); the
+// writer's and the archive's own tables in tst_archive hold every fault. The
+// same selection was generated once before the fault; the failed run must say
+// which path failed and why, and leave the base folder (the earlier archive
+// included) and the selection exactly as they were.
 #include <QtTest>
 
 #include "testsupport.h"
@@ -16,23 +19,6 @@ const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/f
 // Without the hardcore contract, whose forced difficulty would change the selection.
 const QStringList kTokens = {"13", "23", "1000", "1020"};
 const QString kArchive = QStringLiteral("Oskenda6by_Velmaro.zip");  // (3 + 3) * 1.5 * 0.7 = 6.3
-
-// Every entry under the folder, the template pack aside: a file with its
-// bytes, a folder as "/".
-QMap<QString, QByteArray> baseFolderContent(const QString &base)
-{
-    QMap<QString, QByteArray> content;
-    QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(base).relativeFilePath(path);
-        if (relative == QLatin1String("workspace") || relative.startsWith(QLatin1String("workspace/")))
-            continue;
-        content.insert(relative, it.fileInfo().isDir() ? QByteArray("/") : readAll(path));
-    }
-    return content;
-}
 
 struct Run {
     testsupport::ProcessRun process;
@@ -49,14 +35,17 @@ Run generate(const QString &base, const QString &reportPath)
 }
 
 enum class Fault {
-    PackMissing,
-    FunctionFolderMissing,
     FunctionFileIsFolder,
     DanglingLink,
-    FunctionFileOnFullDisk,
     ArchiveNameIsFolder,
-    MtimeBefore1980,
 };
+
+// The base folder, the template pack aside: the function files within it
+// are rewritten by every run.
+testsupport::Snapshot baseFolderContent(const QString &base)
+{
+    return testsupport::snapshot(base, {QStringLiteral("workspace")});
+}
 
 }  // namespace
 
@@ -75,17 +64,11 @@ void tst_Faults::failedGenerationLeavesEverything_data()
     QTest::addColumn<QString>("named");   // the path the status message must name, below the base folder
     QTest::addColumn<QString>("reason");  // and what it must say about it
 
-    const QString qx = kFunctionFolder + QStringLiteral("/qx.mcfunction");
-    QTest::newRow("template pack missing") << Fault::PackMissing << qx << "No such file or directory";
-    QTest::newRow("function folder missing") << Fault::FunctionFolderMissing << qx << "No such file or directory";
     QTest::newRow("function file replaced by a folder")
         << Fault::FunctionFileIsFolder << kFunctionFolder + QStringLiteral("/tick.mcfunction") << "Is a directory";
     QTest::newRow("dangling link in the pack")
         << Fault::DanglingLink << kPack + QStringLiteral("/data/gone.json") << "No such file or directory";
-    QTest::newRow("function file on a full disk") << Fault::FunctionFileOnFullDisk << qx << "No space left on device";
     QTest::newRow("archive name taken by a folder") << Fault::ArchiveNameIsFolder << kArchive << "它是一个文件夹";
-    QTest::newRow("pack file from 1979")
-        << Fault::MtimeBefore1980 << kPack + QStringLiteral("/pack.mcmeta") << "早于 1980 年";
 }
 
 void tst_Faults::failedGenerationLeavesEverything()
@@ -105,24 +88,12 @@ void tst_Faults::failedGenerationLeavesEverything()
 
     const auto path = [&](const QString &relative) { return base.filePath(relative); };
     switch (fault) {
-    case Fault::PackMissing:
-        QVERIFY(QDir(path(kPack)).removeRecursively());
-        break;
-    case Fault::FunctionFolderMissing:
-        QVERIFY(QDir(path(kFunctionFolder)).removeRecursively());
-        break;
     case Fault::FunctionFileIsFolder:
         QVERIFY(QFile::remove(path(named)));
         QVERIFY(QDir().mkdir(path(named)));
         break;
     case Fault::DanglingLink:
         QVERIFY(QFile::link(base.filePath(QStringLiteral("no such file")), path(named)));
-        break;
-    case Fault::FunctionFileOnFullDisk:
-        if (!QFileInfo(QStringLiteral("/dev/full")).exists())
-            QSKIP("no /dev/full here");
-        QVERIFY(QFile::remove(path(named)));
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path(named)));
         break;
     case Fault::ArchiveNameIsFolder:
         QVERIFY(QFile::remove(path(named)));
@@ -133,24 +104,19 @@ void tst_Faults::failedGenerationLeavesEverything()
             inside.write("kept");
         }
         break;
-    case Fault::MtimeBefore1980: {
-        QFile file(path(named));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(1979, 12, 31), QTime(12, 0)), QFileDevice::FileModificationTime));
-        break;
     }
-    }
-    const QMap<QString, QByteArray> before = baseFolderContent(base.path());
+    const testsupport::Snapshot before = baseFolderContent(base.path());
 
     const Run failed = generate(base.path(), reports.filePath(QStringLiteral("failed.json")));
-    QVERIFY2(failed.process.exitCode == 1, qPrintable(QString::number(failed.process.exitCode) + failed.process.standardError));
+    QVERIFY2(failed.process.exitCode == 1,
+             qPrintable(QString::number(failed.process.exitCode) + failed.process.standardError));
     const QString status = failed.report.value("status_view").toString();
     QVERIFY2(status.startsWith(QStringLiteral("生成失败：")), qPrintable(status));
     QVERIFY2(status.contains(QDir::toNativeSeparators(path(named))), qPrintable(status));
     QVERIFY2(status.contains(reason), qPrintable(status));
 
     // No new archive, no temporary file, the earlier archive byte for byte.
-    const QMap<QString, QByteArray> after = baseFolderContent(base.path());
+    const testsupport::Snapshot after = baseFolderContent(base.path());
     QCOMPARE(after.keys(), before.keys());
     QVERIFY2(after == before, "a file in the base folder changed");
 

@@ -1,5 +1,4 @@
-#include "appstate.h"
-#include "mywindow.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
@@ -27,148 +26,10 @@
 
 namespace {
 
+using namespace windowsupport;
+
 const QString kCancelText = QStringLiteral("取消选择");
 const QString kCancelStyle = QStringLiteral("color:blue");
-
-// The 21 option rows from top to bottom; row n of the tables below is entry n - 1.
-struct OptionRow {
-    const char *container;
-    QRect design;
-    const char *grid;
-    QLayout::SizeConstraint constraint;
-};
-
-const OptionRow kRows[] = {
-    {"layoutWidget", {21, 18, 531, 45}, "gridLayout", QLayout::SetNoConstraint},
-    {"layoutWidget1", {21, 60, 531, 45}, "gridLayout_2", QLayout::SetNoConstraint},
-    {"layoutWidget2", {21, 102, 531, 45}, "gridLayout_3", QLayout::SetNoConstraint},
-    {"layoutWidget3", {21, 144, 531, 45}, "gridLayout_4", QLayout::SetNoConstraint},
-    {"layoutWidget4", {21, 187, 565, 50}, "gridLayout_5", QLayout::SetNoConstraint},
-    {"layoutWidget5", {21, 233, 641, 46}, "gridLayout_6", QLayout::SetNoConstraint},
-    {"layoutWidget6", {22, 280, 531, 45}, "gridLayout_7", QLayout::SetNoConstraint},
-    {"layoutWidget7", {21, 323, 611, 46}, "gridLayout_8", QLayout::SetNoConstraint},
-    {"layoutWidget8", {21, 369, 631, 46}, "gridLayout_9", QLayout::SetNoConstraint},
-    {"layoutWidget9", {21, 416, 531, 45}, "gridLayout_10", QLayout::SetNoConstraint},
-    {"layoutWidget10", {21, 458, 631, 46}, "gridLayout_11", QLayout::SetNoConstraint},
-    {"layoutWidget11", {21, 504, 631, 46}, "gridLayout_12", QLayout::SetNoConstraint},
-    {"layoutWidget12", {21, 550, 631, 46}, "gridLayout_13", QLayout::SetNoConstraint},
-    {"layoutWidget13", {21, 597, 531, 45}, "gridLayout_14", QLayout::SetNoConstraint},
-    {"layoutWidget14", {21, 639, 471, 46}, "gridLayout_15", QLayout::SetNoConstraint},
-    {"layoutWidget15", {21, 685, 497, 45}, "gridLayout_16", QLayout::SetNoConstraint},
-    {"layoutWidget16", {21, 727, 471, 46}, "gridLayout_17", QLayout::SetFixedSize},
-    {"layoutWidget17", {21, 773, 531, 45}, "gridLayout_18", QLayout::SetNoConstraint},
-    {"layoutWidget18", {22, 815, 562, 53}, "gridLayout_19", QLayout::SetNoConstraint},
-    {"layoutWidget19", {21, 861, 531, 45}, "gridLayout_20", QLayout::SetNoConstraint},
-    {"layoutWidget20", {20, 898, 583, 108}, "gridLayout_21", QLayout::SetDefaultConstraint},
-};
-
-enum class Role { Title, Option, Cancel };
-
-// Every widget of the option rows, row by row in creation order.
-struct RowWidget {
-    int row;
-    const char *name;
-    Role role;
-    int cell[4];            // row, column, row span, column span
-    const char *text;       // an option's text; a title's bold span
-    const char *description = nullptr;  // a title's coloured span
-};
-
-const RowWidget kRowWidgets[] = {
-    {1, "label_5", Role::Title, {0, 0, 1, 3}, "环境:耐力 ", "所有敌对生物生命值提高"},
-    {1, "radio_allhp_1", Role::Option, {1, 0, 1, 1}, "[1]提高60%"},
-    {1, "radio_allhp_2", Role::Option, {1, 1, 1, 1}, "[2]提高110%"},
-    {1, "radio_allhp_3", Role::Option, {1, 2, 1, 1}, "[3]提高160%"},
-    {1, "button_allatk", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {2, "label_6", Role::Title, {0, 0, 1, 2}, "环境:刺激 ", "所有敌对生物攻击力提高"},
-    {2, "radio_allatk_1", Role::Option, {1, 0, 1, 1}, "[1]提高30%"},
-    {2, "radio_allatk_2", Role::Option, {1, 1, 1, 1}, "[2]提高60%"},
-    {2, "radio_allatk_3", Role::Option, {1, 2, 1, 1}, "[3]提高90%"},
-    {2, "button_allatk_2", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {3, "label_13", Role::Title, {0, 0, 1, 2}, "环境：爆发 ", "所有敌对生物移速增加"},
-    {3, "radio_allspeed_1", Role::Option, {1, 0, 1, 1}, "[1]提高25%"},
-    {3, "radio_allspeed_2", Role::Option, {1, 1, 1, 1}, "[2]提高50%"},
-    {3, "radio_allspeed_3", Role::Option, {1, 2, 1, 1}, "[3]提高75%"},
-    {3, "button_allspeed", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {4, "label_9", Role::Title, {0, 0, 1, 3}, "目标:侵蚀 ", "生命值上限降低"},
-    {4, "radio_allspeed_4", Role::Option, {1, 0, 1, 1}, "[1]4"},
-    {4, "radio_allspeed_5", Role::Option, {1, 1, 1, 1}, "[3]8"},
-    {4, "radio_allspeed_6", Role::Option, {1, 2, 1, 1}, "[6]16"},
-    {4, "button_allspeed_2", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    // The title and radio_allweakness_4 share cell 1, 2.
-    {5, "label_10", Role::Title, {0, 0, 2, 3}, "环境：虚弱因子 ", "伤害降低以及挖掘疲劳"},
-    {5, "radio_allweakness_4", Role::Option, {1, 2, 2, 1}, "[4]伤害降低30%\n并获得挖掘疲劳1级"},
-    {5, "radio_allspeed_7", Role::Option, {2, 0, 1, 1}, "[1]伤害降低15%"},
-    {5, "radio_allspeed_8", Role::Option, {2, 1, 1, 1}, "[2]伤害效果降低30%"},
-    {5, "button_allspeed_3", Role::Cancel, {2, 3, 1, 1}, nullptr},
-    {6, "label_11", Role::Title, {0, 0, 1, 2}, "目标：殊死搏斗 ", "你无法自然恢复生命"},
-    {6, "radioButton", Role::Option, {1, 0, 1, 1}, "[5]选择"},
-    {6, "battle_cancle", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {7, "label_15", Role::Title, {0, 0, 1, 3}, "环境：亡灵觉醒 ", "亡灵类生物攻击力、生命值提高"},
-    {7, "radio_allspeed_9", Role::Option, {1, 0, 1, 1}, "[1]40%、50%"},
-    {7, "radio_allspeed_10", Role::Option, {1, 1, 1, 1}, "[3]80%、100%"},
-    {7, "radio_allspeed_11", Role::Option, {1, 2, 1, 1}, "[5]120%、150%"},
-    {7, "button_allspeed_4", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {8, "label_16", Role::Title, {0, 0, 2, 2}, "环境:隐形爆破  ", "苦力怕增强"},
-    {8, "radio_allspeed_12", Role::Option, {2, 0, 1, 1}, "[2]苦力怕隐形,无声"},
-    {8, "button_allspeed_5", Role::Cancel, {2, 3, 1, 1}, nullptr},
-    {9, "label_17", Role::Title, {0, 0, 1, 4}, "环境:灵敏嗅觉 ", "敌对生物发现玩家距离提升"},
-    {9, "radio_allspeed_16", Role::Option, {1, 0, 1, 1}, "[1]提升175"},
-    {9, "button_allspeed_7", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {10, "label_18", Role::Title, {0, 0, 1, 3}, "目标：龙吟 ", "[末影龙]伤害、血量提升"},
-    {10, "radio_allspeed_19", Role::Option, {1, 0, 1, 1}, "[1]50%、50%"},
-    {10, "radio_allspeed_20", Role::Option, {1, 1, 1, 1}, "[2]100%、100%"},
-    {10, "radio_allspeed_21", Role::Option, {1, 2, 1, 1}, "[3]150%、150%"},
-    {10, "button_allspeed_8", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {11, "label_30", Role::Title, {0, 0, 2, 3}, "环境:思想钢印 ", "在水中受到中毒效果"},
-    {11, "radio_cantinwater", Role::Option, {2, 0, 1, 1}, "[1]选择"},
-    {11, "button_cantinwatercancle", Role::Cancel, {2, 3, 1, 1}, nullptr},
-    {12, "label_21", Role::Title, {0, 0, 3, 4}, "削弱:失眠 ", "你无法入睡，与永夜冲突"},
-    {12, "radioButton_cantsleep", Role::Option, {3, 0, 1, 1}, "[1]选择"},
-    {12, "button_cantsleepcancle", Role::Cancel, {3, 3, 1, 1}, nullptr},
-    {13, "label_22", Role::Title, {0, 0, 2, 3}, "环境:易碎物品 ", "死亡后掉落物品消失"},
-    {13, "radio_itemmakeuneasy", Role::Option, {2, 0, 1, 1}, "[2]选择"},
-    {13, "button_itemmakeuneasycancle", Role::Cancel, {2, 3, 1, 1}, nullptr},
-    {14, "label_23", Role::Title, {0, 0, 1, 3}, "模式:难度选择 ", "不选默认普通"},
-    {14, "radio_allspeed_25", Role::Option, {1, 0, 1, 1}, "[0]简单"},
-    {14, "radio_allspeed_26", Role::Option, {1, 1, 1, 1}, "[1]普通"},
-    {14, "radio_allspeed_27", Role::Option, {1, 2, 1, 1}, "[2]困难"},
-    {14, "button_allspeed_10", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {15, "label_24", Role::Title, {0, 0, 2, 3}, "目标:沉重武器 ", "攻击速度降低"},
-    {15, "radio_allspeed_28", Role::Option, {2, 0, 1, 1}, "[1]0.3次每秒"},
-    {15, "radio_allspeed_29", Role::Option, {2, 2, 1, 1}, "[2]0.6次每秒"},
-    {15, "button_allspeed_11", Role::Cancel, {2, 4, 1, 1}, nullptr},
-    {16, "label_25", Role::Title, {0, 0, 1, 4}, "目标:失明 ", "血量低于一定血量时失明"},
-    {16, "radio_allspeed_31", Role::Option, {1, 0, 1, 1}, "[1]低于6"},
-    {16, "radio_allspeed_32", Role::Option, {1, 1, 1, 1}, "[2]低于12"},
-    {16, "radio_allspeed_33", Role::Option, {1, 2, 1, 1}, "[3]低于16"},
-    {16, "radio_blind_5", Role::Option, {1, 3, 1, 1}, "[5]低于24"},
-    {16, "button_allspeed_12", Role::Cancel, {1, 4, 1, 1}, nullptr},
-    {17, "label_26", Role::Title, {0, 0, 2, 4}, "环境:暴雨 ", "天气恒为雷雨"},
-    {17, "radioButton_allrain", Role::Option, {2, 0, 1, 1}, "[2]选择"},
-    {17, "button_allraincancle", Role::Cancel, {2, 3, 1, 1}, nullptr},
-    {18, "label_27", Role::Title, {0, 0, 1, 3}, "目标:生命限制 ", "限制复活次数"},
-    {18, "radio_allspeed_34", Role::Option, {1, 0, 1, 1}, "[1]复活25次"},
-    {18, "radio_allspeed_35", Role::Option, {1, 1, 1, 1}, "[2]复活20次"},
-    {18, "radio_allspeed_36", Role::Option, {1, 2, 1, 1}, "[3]复活15次"},
-    {18, "button_allspeed_13", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    // The odd one: the cancel option comes before the second option, the title last.
-    {19, "radio_allspeed_37", Role::Option, {2, 0, 1, 1}, "[1]速度2"},
-    {19, "button_allspeed_14", Role::Cancel, {2, 4, 1, 1}, nullptr},
-    {19, "radio_allspeed_38", Role::Option, {2, 2, 1, 1}, "[2]速度2、隐身"},
-    {19, "label_28", Role::Title, {0, 0, 1, 1}, "环境:节肢动物强化 ", "蜘蛛、洞穴蜘蛛获得效果"},
-    {20, "label_29", Role::Title, {0, 0, 1, 3}, "削弱:沉重 ", "玩家移动速度减慢"},
-    {20, "radio_allspeed_39", Role::Option, {1, 0, 1, 1}, "[1]15%"},
-    {20, "radio_allspeed_40", Role::Option, {1, 1, 1, 1}, "[2]25%"},
-    {20, "radio_allspeed_41", Role::Option, {1, 2, 1, 1}, "[3]40%"},
-    {20, "button_allspeed_15", Role::Cancel, {1, 3, 1, 1}, nullptr},
-    {21, "label_32", Role::Title, {0, 0, 1, 1}, "特化:亡灵 ", nullptr},
-    {21, "radio_diedimprove_2", Role::Option, {1, 0, 1, 1},
-     "[2]僵尸类血量提升至1000%，\n移动速度降低50%，伤害降低20%\n骷髅类伤害提升600%，\n移动速度降低30%，血量降低40%"},
-    {21, "radio_diedimprove_3", Role::Option, {1, 1, 1, 1},
-     "[3]僵尸类血量提升至1000%，\n移动速度降低30%，伤害降低10%\n骷髅类伤害提升600%，\n移动速度降低20%，血量降低20%"},
-    {21, "button_diedimprovecancle", Role::Cancel, {1, 2, 1, 1}, nullptr},
-};
 
 // "text|attribute|...": what a test sees of one span of rich text.
 QString span(const char *text, const char *attributes = nullptr)
@@ -198,9 +59,8 @@ RichText parseRichText(const QString &html)
                 parts << QString::number(format.fontPointSize()) + QLatin1String("pt");
             if (format.hasProperty(QTextFormat::FontWeight)) {
                 // Qt 5 reads the markup's weight 600 as QFont::Bold.
-                parts << (format.fontWeight() == QFont::Bold
-                              ? QStringLiteral("bold")
-                              : QStringLiteral("weight %1").arg(format.fontWeight()));
+                parts << (format.fontWeight() == QFont::Bold ? QStringLiteral("bold")
+                                                             : QStringLiteral("weight %1").arg(format.fontWeight()));
             }
             if (format.hasProperty(QTextFormat::ForegroundBrush))
                 parts << format.foreground().color().name();
@@ -224,20 +84,6 @@ QString policyName(QSizePolicy::Policy policy)
 {
     return QLatin1String(QMetaEnum::fromType<QSizePolicy::Policy>().valueToKey(policy));
 }
-
-AppState loadedState()
-{
-    auto state = AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR));
-    if (!state)
-        qFatal("%s", qPrintable(state.error().message));
-    return std::move(state).value();
-}
-
-struct Fixture {
-    AppState state = loadedState();
-    ScopedAppState scope{state};
-    mywindow window;
-};
 
 }  // namespace
 
@@ -265,15 +111,18 @@ private slots:
     void spacers();
     void onlyFirstHealthOptionDeviates();
     void rowsAreExclusiveGroups();
+    void everyOptionReachesItsCode_data();
+    void everyOptionReachesItsCode();
 
 private:
     QWidget *child(const char *name) const;
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 void tst_Form::init()
 {
-    m_fixture = std::make_unique<Fixture>();
+    m_fixture = std::make_unique<WindowFixture>();
+    QVERIFY2(m_fixture->problem().isEmpty(), qPrintable(m_fixture->problem()));
 }
 
 void tst_Form::cleanup()
@@ -283,12 +132,12 @@ void tst_Form::cleanup()
 
 QWidget *tst_Form::child(const char *name) const
 {
-    return m_fixture->window.findChild<QWidget *>(QLatin1String(name));
+    return m_fixture->w.findChild<QWidget *>(QLatin1String(name));
 }
 
 void tst_Form::window()
 {
-    mywindow &w = m_fixture->window;
+    mywindow &w = m_fixture->w;
     QCOMPARE(w.objectName(), QStringLiteral("QXofMinecraft"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Oskenda生成器-Velmaro"));
     QCOMPARE(w.windowModality(), Qt::ApplicationModal);
@@ -353,7 +202,7 @@ void tst_Form::directChildren()
 
     QWidget *widget = child(QTest::currentDataTag());
     QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), &m_fixture->window);
+    QCOMPARE(widget->parentWidget(), &m_fixture->w);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
     QCOMPARE(widget->geometry(), geometry);
 
@@ -378,11 +227,10 @@ void tst_Form::directChildren()
 void tst_Form::directChildrenInCreationOrder()
 {
     // Creation order decides which of two overlapping siblings lies on top.
-    const QStringList expected{
-        "label", "line", "pushButton", "label_2", "lcdNumber", "label_3", "line_2", "label_4",
-        "checkBox", "checkBox_2", "checkBox_3", "scrollArea", "label_8", "textBrowser",
-        "textBrowser_2", "label_7"};
-    QCOMPARE(widgetChildNames(&m_fixture->window), expected);
+    const QStringList expected{"label",   "line",        "pushButton",    "label_2",    "lcdNumber",  "label_3",
+                               "line_2",  "label_4",     "checkBox",      "checkBox_2", "checkBox_3", "scrollArea",
+                               "label_8", "textBrowser", "textBrowser_2", "label_7"};
+    QCOMPARE(widgetChildNames(&m_fixture->w), expected);
 }
 
 void tst_Form::linesAndLevelDisplay()
@@ -394,7 +242,7 @@ void tst_Form::linesAndLevelDisplay()
         QCOMPARE(line->frameShadow(), QFrame::Sunken);
     }
 
-    QLCDNumber *lcd = m_fixture->window.lcdNumber;
+    QLCDNumber *lcd = m_fixture->w.lcdNumber;
     QCOMPARE(lcd->segmentStyle(), QLCDNumber::Outline);
     QVERIFY(!lcd->smallDecimalPoint());
     QVERIFY(lcd->styleSheet().isEmpty());
@@ -406,7 +254,7 @@ void tst_Form::linesAndLevelDisplay()
 
 void tst_Form::startsEmptyAndUnchecked()
 {
-    mywindow &w = m_fixture->window;
+    mywindow &w = m_fixture->w;
     QVERIFY(w.textBrowser->document()->isEmpty());
     QVERIFY(w.textBrowser->toPlainText().isEmpty());
     QVERIFY(w.textBrowser_2->toPlainText().isEmpty());
@@ -417,7 +265,7 @@ void tst_Form::startsEmptyAndUnchecked()
 void tst_Form::statusViewDocument()
 {
     // The empty document that the form sets as HTML, not merely an empty view.
-    const QTextDocument *document = m_fixture->window.textBrowser_2->document();
+    const QTextDocument *document = m_fixture->w.textBrowser_2->document();
     QCOMPARE(document->blockCount(), 1);
     const QTextBlock block = document->begin();
     QVERIFY(block.text().isEmpty());
@@ -439,7 +287,7 @@ void tst_Form::statusViewDocument()
 
 void tst_Form::optionPage()
 {
-    mywindow &w = m_fixture->window;
+    mywindow &w = m_fixture->w;
     QWidget *page = w.scrollAreaWidgetContents;
     QCOMPARE(page->objectName(), QStringLiteral("scrollAreaWidgetContents"));
     QCOMPARE(QString::fromLatin1(page->metaObject()->className()), QStringLiteral("QWidget"));
@@ -478,7 +326,7 @@ void tst_Form::optionPage()
 
 void tst_Form::scrollingReachesLastRow()
 {
-    mywindow &w = m_fixture->window;
+    mywindow &w = m_fixture->w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -512,7 +360,7 @@ void tst_Form::rowContainers()
 {
     QFETCH(int, row);
     const OptionRow &expected = kRows[row - 1];
-    mywindow &w = m_fixture->window;
+    mywindow &w = m_fixture->w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -591,6 +439,15 @@ void tst_Form::rowWidgets()
     QCOMPARE(QString::fromLatin1(radio->metaObject()->className()), QStringLiteral("QRadioButton"));
     const bool cancel = expected.role == Role::Cancel;
     QCOMPARE(radio->text(), cancel ? kCancelText : QString::fromUtf8(expected.text));
+    // The code column against the form itself: the level is the "[n]" the
+    // text begins with, 9 for the cancel option, and the row is one family.
+    const QString level = cancel ? QStringLiteral("9") : radio->text().mid(1, 1);
+    QVERIFY2(cancel || radio->text().startsWith(QLatin1Char('[')), qPrintable(radio->text()));
+    QCOMPARE(QString::number(expected.code % 10), level);
+    for (const RowWidget &other : kRowWidgets) {
+        if (other.row == expected.row && other.role != Role::Title)
+            QCOMPARE(familyOf(other.code), familyOf(expected.code));
+    }
     QCOMPARE(radio->isChecked(), cancel);
     QCOMPARE(radio->styleSheet(), cancel ? kCancelStyle : QString());
     QVERIFY(radio->isCheckable());
@@ -641,8 +498,12 @@ void tst_Form::spacers()
         const QSize size = spacer->sizeHint();
         const QSizePolicy policy = spacer->sizePolicy();
         found << QStringLiteral("%1,%2,%3,%4 %5x%6 %7/%8")
-                     .arg(r).arg(c).arg(rs).arg(cs)
-                     .arg(size.width()).arg(size.height())
+                     .arg(r)
+                     .arg(c)
+                     .arg(rs)
+                     .arg(cs)
+                     .arg(size.width())
+                     .arg(size.height())
                      .arg(policyName(policy.horizontalPolicy()), policyName(policy.verticalPolicy()));
     }
     found.sort();
@@ -654,19 +515,19 @@ void tst_Form::onlyFirstHealthOptionDeviates()
 {
     // radio_allhp_1 repeats its click when held down and has a maximum size one
     // short of the usual twice; no other radio button of the form differs.
-    const QList<QRadioButton *> radios = m_fixture->window.findChildren<QRadioButton *>();
+    const QList<QRadioButton *> radios = m_fixture->w.findChildren<QRadioButton *>();
     QCOMPARE(radios.size(), 68);
     for (QRadioButton *radio : radios) {
         const bool odd = radio->objectName() == QLatin1String("radio_allhp_1");
         QCOMPARE(radio->autoRepeat(), odd);
-        QCOMPARE(radio->maximumSize(), odd ? QSize(16777213, QWIDGETSIZE_MAX)
-                                           : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(radio->maximumSize(),
+                 odd ? QSize(16777213, QWIDGETSIZE_MAX) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 }
 
 void tst_Form::rowsAreExclusiveGroups()
 {
-    mywindow &w = m_fixture->window;
+    mywindow &w = m_fixture->w;
     QList<QRadioButton *> cancels;
     for (const RowWidget &widget : kRowWidgets) {
         if (widget.role == Role::Cancel)
@@ -683,8 +544,8 @@ void tst_Form::rowsAreExclusiveGroups()
         QRadioButton *ownCancel = cancels.at(widget.row - 1);
         if (!ownCancel->isChecked())
             continue;
-        radio->click();
-        radio->click();
+        m_fixture->click(radio);
+        m_fixture->click(radio);
         QVERIFY2(radio->isChecked(), widget.name);
         QVERIFY2(!ownCancel->isChecked(), widget.name);
     }
@@ -692,17 +553,74 @@ void tst_Form::rowsAreExclusiveGroups()
         QVERIFY2(!cancel->isChecked(), qPrintable(cancel->objectName()));
 
     // Cancelling one row leaves the others as they are.
-    w.button_allatk->click();
+    m_fixture->click(w.button_allatk);
     QVERIFY(w.button_allatk->isChecked());
     QVERIFY(!w.radio_allhp_1->isChecked());
     QVERIFY(w.radio_allatk_1->isChecked());
 
-    w.checkBox_2->click();
+    m_fixture->click(w.checkBox_2);
     QVERIFY(w.checkBox_2->isChecked());
     QVERIFY(!w.checkBox->isChecked());
     QVERIFY(!w.checkBox_3->isChecked());
-    w.checkBox_2->click();
+    m_fixture->click(w.checkBox_2);
     QVERIFY(!w.checkBox_2->isChecked());
+}
+
+// Each option widget, clicked on a fresh window, reaches the selection as the
+// code the form's table gives it, exactly once: a wrong code in the window's
+// catalogue, or a second connection (which would toggle a multiplier back),
+// fails here.
+void tst_Form::everyOptionReachesItsCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("optionOfRow");  // for a cancel: an option of its row, chosen first
+
+    const QList<FormOption> options = formOptions();
+    QCOMPARE(options.size(), 71);
+    for (const FormOption &option : options) {
+        QString first;
+        for (const FormOption &other : options) {
+            if (option.kind == Kind::Cancel && other.row == option.row && other.kind == Kind::Option) {
+                first = other.name;
+                break;
+            }
+        }
+        QTest::newRow(qPrintable(option.name)) << option.name << option.code << int(option.kind) << first;
+    }
+}
+
+void tst_Form::everyOptionReachesItsCode()
+{
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(int, kind);
+    QFETCH(QString, optionOfRow);
+
+    WindowFixture &f = *m_fixture;
+    QAbstractButton *button = f.option(name);
+    QVERIFY(button);
+    QList<int> cvqx;
+    QList<int> mpqx;
+    switch (Kind(kind)) {
+    case Kind::Option:
+        cvqx = {code};
+        break;
+    case Kind::Multiplier:
+        mpqx = {code};
+        break;
+    case Kind::Cancel:
+        QVERIFY(f.option(optionOfRow));
+        f.click(f.option(optionOfRow));
+        QCOMPARE(f.w.selection().cvqx.size(), 1);
+        QCOMPARE(familyOf(f.w.selection().cvqx.first()), familyOf(code));
+        break;
+    }
+    f.click(button);
+    QCOMPARE(f.w.selection().cvqx, cvqx);
+    QCOMPARE(f.w.selection().mpqx, mpqx);
+    f.verifyInvariants(name.toLatin1());
 }
 
 QTEST_MAIN(tst_Form)

@@ -1,3 +1,5 @@
+#include "contracts/catalogue.h"
+#include "generate/chattable.h"
 #include "generate/functions.h"
 #include "generate/tick.h"
 
@@ -95,6 +97,8 @@ private slots:
     void chatLine_data();
     void chatLine();
     void chatTrace();
+    void everySelectableCodeHasAChatEntry_data();
+    void everySelectableCodeHasAChatEntry();
 
     void dragonAmount_data();
     void dragonAmount();
@@ -156,8 +160,8 @@ void tst_Functions::expectedFiles()
     const QByteArray expected = expectedFile.readAll();
 
     const QList<FunctionText> first = allFunctions(selection, level);
-    const auto it = std::find_if(first.begin(), first.end(),
-                                 [&](const FunctionText &f) { return f.fileName == fileName; });
+    const auto it =
+        std::find_if(first.begin(), first.end(), [&](const FunctionText &f) { return f.fileName == fileName; });
     QVERIFY2(it != first.end(), qPrintable(fileName));
     const QByteArray actual = fileBytes(it->text);
     QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
@@ -207,6 +211,25 @@ void tst_Functions::chatTrace()
     QCOMPARE(f.trace, (QStringList{one, QString(), two, QString()}));
 }
 
+// A code without an entry would drop out of the chat list without a word.
+void tst_Functions::everySelectableCodeHasAChatEntry_data()
+{
+    QTest::addColumn<int>("code");
+    for (const contracts::OptionWidget &option : contracts::kOptionWidgets) {
+        if (!contracts::isCancel(option.code))
+            QTest::newRow(option.objectName) << option.code;
+    }
+}
+
+void tst_Functions::everySelectableCodeHasAChatEntry()
+{
+    QFETCH(int, code);
+    const generate::ChatEntry *entry = generate::findChatEntry(code);
+    QVERIFY(entry);
+    const Selection selection = contracts::isMultiplier(code) ? selectionOf({}, {code}) : selectionOf({code});
+    QVERIFY(linesOf(generate::tellrawFunction(selection).text).at(1).contains(QString::fromUtf8(entry->text)));
+}
+
 void tst_Functions::dragonAmount_data()
 {
     QTest::addColumn<QList<int>>("cvqx");
@@ -227,8 +250,10 @@ void tst_Functions::dragonAmount()
     const QStringList lines = linesOf(f.text);
     const QStringList plain = linesOf(generate::dragonFunction(Selection{}).text);
     QCOMPARE(lines.size(), 4);
-    QVERIFY2(lines.at(0).endsWith(QStringLiteral(" QX_dragon_health %1 multiply").arg(amount)), qPrintable(lines.at(0)));
-    QVERIFY2(lines.at(3).endsWith(QStringLiteral(" QX_dragon_attack %1 multiply").arg(amount)), qPrintable(lines.at(3)));
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral(" QX_dragon_health %1 multiply").arg(amount)),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(3).endsWith(QStringLiteral(" QX_dragon_attack %1 multiply").arg(amount)),
+             qPrintable(lines.at(3)));
     QCOMPARE(lines.at(1), plain.at(1));
     QCOMPARE(lines.at(2), plain.at(2));
     QCOMPARE(f.trace, QStringList{f.text});
@@ -258,6 +283,8 @@ void tst_Functions::firstload_data()
     const QStringList noWeather{QString()};
     const QStringList thunder{QStringLiteral("weather thunder"), QStringLiteral("gamerule doWeatherCycle false")};
 
+    // The rows keep their columns.
+    // clang-format off
     QTest::newRow("nothing selected") << QList<int>{} << QList<int>{} << "0"
                                       << "0" << "day" << "true" << noWeather << "easy" << "true" << "false";
     QTest::newRow("thunderstorm, no regeneration, fragile items")
@@ -278,6 +305,7 @@ void tst_Functions::firstload_data()
     QTest::newRow("eternal night after hardcore")
         << QList<int>{13, 23} << QList<int>{1010, 1000} << "16.200000000000003"
         << "16" << "18000" << "false" << noWeather << "hard" << "true" << "false";
+    // clang-format on
 }
 
 void tst_Functions::firstload()
@@ -325,6 +353,8 @@ void tst_Functions::tickPlaceholders_data()
     QTest::addColumn<QString>("klSp");
 
     using L = QList<int>;
+    // The rows keep their columns.
+    // clang-format off
     QTest::newRow("nothing") << L{} << "0.0" << "0.0" << "0.0" << "0.0" << "0" << "0.0" << "0.0" << "0.0" << "0.0" << "0.0";
     QTest::newRow("13 23 33") << L{13, 23, 33} << "1.6" << "1.6" << "0.9" << "0.9" << "3" << "1.6" << "0.9" << "0.75" << "0.75" << "0.75";
     QTest::newRow("75") << L{75} << "1.5" << "1.5" << "1.2" << "1.2" << "4" << "0.0" << "0.0" << "0.0" << "0.0" << "0.0";
@@ -342,6 +372,7 @@ void tst_Functions::tickPlaceholders_data()
     QTest::newRow("33 233") << L{33, 233} << "9.0" << "-0.2" << "-0.1" << "6.0" << "24" << "0.0" << "0.0" << "0.75" << "1.14" << "1.98";
     QTest::newRow("23 232") << L{23, 232} << "9.0" << "-0.4" << "0.52" << "12.3" << "49" << "0.0" << "0.9" << "0.0" << "-0.5" << "-0.5";
     QTest::newRow("13 23 33 232") << L{13, 23, 33, 232} << "25.0" << "0.56" << "0.52" << "12.3" << "49" << "1.6" << "0.9" << "0.75" << "0.53" << "0.53";
+    // clang-format on
 }
 
 void tst_Functions::tickPlaceholders()
@@ -399,7 +430,8 @@ void tst_Functions::tickLineCount()
     QCOMPARE(lines.size(), lineCount);
     QCOMPARE(lines.at(41), line42);
     QCOMPARE(lines.last(),
-             QStringLiteral("execute if entity @s[advancements={minecraft:end/kill_dragon=true}] run function common:finish"));
+             QStringLiteral(
+                 "execute if entity @s[advancements={minecraft:end/kill_dragon=true}] run function common:finish"));
 }
 
 void tst_Functions::tickClearOnDeath_data()

@@ -1,117 +1,48 @@
 // One press of the generate button through the real window, in a copy of the
 // delivered folder: the order of the steps, the forced hard difficulty, the
-// archive name, the status view, and a refused run leaving every file alone.
-#include "appstate.h"
-#include "contracts/catalogue.h"
+// archive name, the status view, the files' format, and a refused run
+// leaving every file alone.
 #include "contracts/selection.h"
-#include "mywindow.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
-#include <QAbstractButton>
 #include <QLCDNumber>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
 
-#include <cstdio>
-#include <unistd.h>
-
-#include "testsupport.h"
-
 namespace {
 
-using testsupport::copyTree;
-using testsupport::StdoutCapture;
+using testsupport::readAll;
+using windowsupport::WindowFixture;
 
 const QString kFunctions = QStringLiteral("workspace/datapack/data/common/functions/");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction",
-                                    "tick.mcfunction"};
+const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
 
-// A copy of the delivered folder, the state over it, and the window, shown so
-// the generate button has its geometry.
-struct Fixture {
-    Fixture() : copied(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), dir.path())), scope(prepared()) { w.show(); }
+// A copy of the delivered folder and a window on it, shown so the generate
+// button has its geometry.
+struct Fixture : WindowFixture {
+    Fixture() : WindowFixture(QStringLiteral(OSKENDA_DELIVERED_DIR), Base::Copied) { w.show(); }
 
-    AppState &prepared()
-    {
-        auto loaded = AppState::load(dir.path());
-        if (copied && loaded)
-            state = std::move(loaded).value();
-        return state;
-    }
-
-    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
-
-    QByteArray functionFile(const QString &name) const
-    {
-        QFile file(path(kFunctions + name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray functionFile(const QString &name) const { return readAll(path(kFunctions + name)); }
 
     QStringList archives() const
     {
-        return QDir(dir.path()).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+        return QDir(baseFolder()).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
     }
-
-    // The snapshot a refused run must leave as it is.
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> out;
-        for (const QString &name : kFunctionFiles)
-            out.insert(name, functionFile(name));
-        for (const QString &name : archives()) {
-            QFile file(path(name));
-            file.open(QIODevice::ReadOnly);
-            out.insert(name, file.readAll());
-        }
-        return out;
-    }
-
-    QTemporaryDir dir;
-    bool copied;
-    AppState state;
-    ScopedAppState scope;
-    mywindow w;
 };
-
-void clickCodes(mywindow &w, const QList<int> &codes)
-{
-    for (int code : codes) {
-        const contracts::OptionWidget *option = contracts::findOption(code);
-        QVERIFY2(option, qPrintable(QString::number(code)));
-        auto *button = w.findChild<QAbstractButton *>(QLatin1String(option->objectName));
-        QVERIFY2(button, option->objectName);
-        button->click();
-    }
-}
 
 QStringList fileLines(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
 }
 
-QString selectionView(mywindow &w)
+// A function file's text as the window traces it.
+QString traced(const QByteArray &file)
 {
-    return w.textBrowser->toPlainText();
+    return QString::fromUtf8(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
-
-#ifdef OSKENDA_PYTHON
-// One entry of the archive as Python's zipfile reads it, independent of libzip.
-QByteArray archiveEntry(const QString &archive, const QString &entry)
-{
-    QProcess python;
-    python.start(QStringLiteral(OSKENDA_PYTHON),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile; "
-                                 "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-                  archive, entry});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return QByteArrayLiteral("<unreadable>");
-    return python.readAllStandardOutput();
-}
-#endif
 
 }  // namespace
 
@@ -120,6 +51,8 @@ class tst_Generation : public QObject {
 private slots:
     void generation_data();
     void generation();
+    void fileFormat_data();
+    void fileFormat();
     void conflictLeavesEverythingUntouched();
     void stepsInOrder();
     void onePressOneGeneration();
@@ -139,31 +72,38 @@ void tst_Generation::generation_data()
     QTest::addColumn<bool>("hardChecked");
 
     using L = QList<int>;
-    QTest::newRow("nothing selected") << L{} << "Oskenda0by_Velmaro.zip" << "0" << 0 << L{} << L{}
-                                      << "0" << "easy" << false;
-    QTest::newRow("eternal night alone is a double") << L{1000} << "Oskenda0by_Velmaro.zip" << "0.0" << 0 << L{}
-                                                     << L{1000} << "0" << "easy" << false;
-    QTest::newRow("half a level truncated") << L{13, 23, 33, 1000} << "Oskenda13by_Velmaro.zip" << "13.5" << 13
-                                            << L{13, 23, 33} << L{1000} << "13" << "easy" << false;
-    QTest::newRow("level just below 2.1") << L{33, 1020} << "Oskenda2by_Velmaro.zip" << "2.0999999999999996" << 2
-                                          << L{33} << L{1020} << "2" << "easy" << false;
-    QTest::newRow("hardcore forces hard difficulty") << L{33, 1010} << "Oskenda9by_Velmaro.zip" << "9.0" << 9
-                                                     << L{33, 142} << L{1010} << "5" << "hard" << true;
-    QTest::newRow("hardcore replaces normal difficulty")
-        << L{13, 23, 141, 1010} << "Oskenda14by_Velmaro.zip" << "14.4" << 14 << L{13, 23, 142} << L{1010} << "12"
-        << "hard" << true;
-    QTest::newRow("hardcore replaces easy difficulty") << L{140, 33, 1010} << "Oskenda9by_Velmaro.zip" << "9.0" << 9
-                                                       << L{33, 142} << L{1010} << "5" << "hard" << true;
+    QTest::newRow("nothing selected") << L{} << "Oskenda0by_Velmaro.zip"
+                                      << "0" << 0 << L{} << L{} << "0"
+                                      << "easy" << false;
+    QTest::newRow("eternal night alone is a double") << L{1000} << "Oskenda0by_Velmaro.zip"
+                                                     << "0.0" << 0 << L{} << L{1000} << "0"
+                                                     << "easy" << false;
+    QTest::newRow("half a level truncated") << L{13, 23, 33, 1000} << "Oskenda13by_Velmaro.zip"
+                                            << "13.5" << 13 << L{13, 23, 33} << L{1000} << "13"
+                                            << "easy" << false;
+    QTest::newRow("level just below 2.1") << L{33, 1020} << "Oskenda2by_Velmaro.zip"
+                                          << "2.0999999999999996" << 2 << L{33} << L{1020} << "2"
+                                          << "easy" << false;
+    QTest::newRow("hardcore forces hard difficulty") << L{33, 1010} << "Oskenda9by_Velmaro.zip"
+                                                     << "9.0" << 9 << L{33, 142} << L{1010} << "5"
+                                                     << "hard" << true;
+    QTest::newRow("hardcore replaces normal difficulty") << L{13, 23, 141, 1010} << "Oskenda14by_Velmaro.zip"
+                                                         << "14.4" << 14 << L{13, 23, 142} << L{1010} << "12"
+                                                         << "hard" << true;
+    QTest::newRow("hardcore replaces easy difficulty") << L{140, 33, 1010} << "Oskenda9by_Velmaro.zip"
+                                                       << "9.0" << 9 << L{33, 142} << L{1010} << "5"
+                                                       << "hard" << true;
     // The click on the option already held must not move 142 behind 13.
-    QTest::newRow("hardcore with hard difficulty held") << L{142, 13, 1010} << "Oskenda9by_Velmaro.zip" << "9.0" << 9
-                                                        << L{142, 13} << L{1010} << "9" << "hard" << true;
-    QTest::newRow("eternal night before hardcore")
-        << L{13, 23, 1000, 1010} << "Oskenda21by_Velmaro.zip" << "21.6" << 21 << L{13, 23, 142} << L{1000, 1010}
-        << "16" << "hard" << true;
+    QTest::newRow("hardcore with hard difficulty held") << L{142, 13, 1010} << "Oskenda9by_Velmaro.zip"
+                                                        << "9.0" << 9 << L{142, 13} << L{1010} << "9"
+                                                        << "hard" << true;
+    QTest::newRow("eternal night before hardcore") << L{13, 23, 1000, 1010} << "Oskenda21by_Velmaro.zip"
+                                                   << "21.6" << 21 << L{13, 23, 142} << L{1000, 1010} << "16"
+                                                   << "hard" << true;
     // 16.200000000000003 at the first-load step, still 16.
-    QTest::newRow("hardcore before eternal night")
-        << L{13, 23, 1010, 1000} << "Oskenda21by_Velmaro.zip" << "21.6" << 21 << L{13, 23, 142} << L{1010, 1000}
-        << "16" << "hard" << true;
+    QTest::newRow("hardcore before eternal night") << L{13, 23, 1010, 1000} << "Oskenda21by_Velmaro.zip"
+                                                   << "21.6" << 21 << L{13, 23, 142} << L{1010, 1000} << "16"
+                                                   << "hard" << true;
 }
 
 void tst_Generation::generation()
@@ -179,10 +119,10 @@ void tst_Generation::generation()
     QFETCH(bool, hardChecked);
 
     Fixture f;
-    QVERIFY(f.copied);
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
     QVERIFY(f.archives().isEmpty());
-    clickCodes(f.w, clicks);
-    f.w.pushButton->click();
+    QVERIFY(f.clickCodes(clicks));
+    f.generate();
 
     QCOMPARE(f.w.textBrowser_2->toPlainText(), QStringLiteral("生成成功!\n您的合约等级为") + levelText);
     QVERIFY(f.w.lastGenerationSucceeded());
@@ -194,47 +134,74 @@ void tst_Generation::generation()
     // The selection view was rebuilt from the forced lists (it starts empty).
     const Selection expected{cvqx, mpqx};
     if (!clicks.isEmpty())
-        QCOMPARE(selectionView(f.w), contracts::summaryText(expected, f.state.dictionaries).value());
+        QCOMPARE(f.w.textBrowser->toPlainText(), contracts::summaryText(expected, f.state.dictionaries).value());
 
     const QStringList firstload = fileLines(f.functionFile(QStringLiteral("firstload.mcfunction")));
     QCOMPARE(firstload.size(), 37);
     QCOMPARE(firstload.at(2), QStringLiteral("scoreboard players set #dif dif ") + difScore);
     QCOMPARE(firstload.at(31), QStringLiteral("difficulty ") + difficulty);
 
-#ifdef OSKENDA_PYTHON
     // Packed after the last writer: the archive holds the files as they now are.
-    for (const QString &name : kFunctionFiles) {
-        QCOMPARE(archiveEntry(f.path(archive), QStringLiteral("data/common/functions/") + name),
-                 f.functionFile(name));
-    }
-#endif
+    const testsupport::Archive packed = testsupport::readArchive(f.path(archive));
+    QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
+    for (const QString &name : kFunctionFiles)
+        QCOMPARE(packed.data(QStringLiteral("data/common/functions/") + name), f.functionFile(name));
+}
+
+// The generated files as the game reads them: UTF-8 without a byte-order
+// mark, CR LF between lines and no line break after the last.
+void tst_Generation::fileFormat_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &name : kFunctionFiles)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void tst_Generation::fileFormat()
+{
+    QFETCH(QString, file);
+    Fixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    // Block values in the first-load and tick functions, several multipliers.
+    QVERIFY(f.clickCodes({13, 23, 33, 46, 54, 65, 82, 103, 132, 141, 172, 192, 1000, 1020}));
+    f.generate();
+    QVERIFY(f.w.lastGenerationSucceeded());
+
+    const QByteArray bytes = f.functionFile(file);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), "starts with a byte-order mark");
+    QCOMPARE(QString::fromUtf8(bytes).toUtf8(), bytes);
+    QVERIFY2(bytes.contains("\r\n"), "one line only");
+    QVERIFY2(bytes.count('\n') == bytes.count("\r\n"), "a line break without CR");
+    QVERIFY2(bytes.count('\r') == bytes.count("\r\n"), "a CR without a line break");
+    QVERIFY2(!bytes.endsWith('\n'), "ends in a line break");
 }
 
 void tst_Generation::conflictLeavesEverythingUntouched()
 {
     Fixture f;
-    QVERIFY(f.copied);
-    clickCodes(f.w, {121});
-    f.w.pushButton->click();
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QVERIFY(f.clickCodes({121}));
+    f.generate();
     QVERIFY(f.w.lastGenerationSucceeded());
     QCOMPARE(f.archives(), QStringList{QStringLiteral("Oskenda1by_Velmaro.zip")});
-    const QMap<QString, QByteArray> before = f.files();
+    const testsupport::Snapshot before = testsupport::snapshot(f.baseFolder());
 
     // 1.5 would name the same archive, with other function files inside.
-    clickCodes(f.w, {1000});
-    const QString view = selectionView(f.w);
-    f.w.pushButton->click();
+    QVERIFY(f.clickCodes({1000}));
+    const QString view = f.w.textBrowser->toPlainText();
+    f.generate();
 
     QCOMPARE(f.w.textBrowser_2->toPlainText(), QStringLiteral("生成出错!：<永夜>与<削弱:失眠>不能同时选择！"));
     QVERIFY(!f.w.lastGenerationSucceeded());
-    QCOMPARE(f.archives(), QStringList{QStringLiteral("Oskenda1by_Velmaro.zip")});
-    const QMap<QString, QByteArray> after = f.files();
+    const testsupport::Snapshot after = testsupport::snapshot(f.baseFolder());
+    QCOMPARE(after.keys(), before.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" changed")));
     QCOMPARE(f.w.selection().cvqx, QList<int>{121});
     QCOMPARE(f.w.selection().mpqx, QList<int>{1000});
     QCOMPARE(f.w.lcdNumber->intValue(), 1);
-    QCOMPARE(selectionView(f.w), view);
+    QCOMPARE(f.w.textBrowser->toPlainText(), view);
 }
 
 // Trace lines are the one place where the steps show their order: the chat
@@ -243,23 +210,15 @@ void tst_Generation::conflictLeavesEverythingUntouched()
 void tst_Generation::stepsInOrder()
 {
     Fixture f;
-    QVERIFY(f.copied);
-    clickCodes(f.w, {33, 1010});
-    QString out;
-    {
-        StdoutCapture capture;
-        f.w.pushButton->click();
-        out = capture.text();
-    }
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QVERIFY(f.clickCodes({33, 1010}));
+    const QString out = f.generate();
     QVERIFY(f.w.lastGenerationSucceeded());
 
     const QByteArray qx = f.functionFile(QStringLiteral("qx.mcfunction"));
     QVERIFY(qx.contains("极限x1.8"));
     QVERIFY2(!qx.contains("难度:困难"), "the chat function was written after the forced click");
 
-    auto traced = [](const QByteArray &file) {
-        return QString::fromUtf8(file).replace(QStringLiteral("\r\n"), "\n");
-    };
     const int dragon = out.indexOf(traced(f.functionFile(QStringLiteral("dragon.mcfunction"))) + '\n');
     const int firstLevel = out.indexOf(QStringLiteral("\n5.4\n"));
     const int forced = out.indexOf(QStringLiteral("\n[33, 142] [1010]\n"));
@@ -276,17 +235,11 @@ void tst_Generation::stepsInOrder()
 void tst_Generation::onePressOneGeneration()
 {
     Fixture f;
-    QVERIFY(f.copied);
-    clickCodes(f.w, {33, 1010});
-    QString out;
-    {
-        StdoutCapture capture;
-        QTest::mouseClick(f.w.pushButton, Qt::LeftButton);
-        out = capture.text();
-    }
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QVERIFY(f.clickCodes({33, 1010}));
+    const QString out = f.output.during([&] { QTest::mouseClick(f.w.pushButton, Qt::LeftButton); });
     QCOMPARE(f.w.textBrowser_2->toPlainText(), QStringLiteral("生成成功!\n您的合约等级为9.0"));
-    const QByteArray dragon = f.functionFile(QStringLiteral("dragon.mcfunction"));
-    QCOMPARE(out.count(QString::fromUtf8(dragon).replace(QStringLiteral("\r\n"), "\n")), 1);
+    QCOMPARE(out.count(traced(f.functionFile(QStringLiteral("dragon.mcfunction")))), 1);
     // A second run would start from the forced 142 and write 9.
     QCOMPARE(fileLines(f.functionFile(QStringLiteral("firstload.mcfunction"))).at(2),
              QStringLiteral("scoreboard players set #dif dif 5"));
@@ -295,34 +248,25 @@ void tst_Generation::onePressOneGeneration()
 void tst_Generation::repeatedGenerationIsIdentical()
 {
     Fixture f;
-    QVERIFY(f.copied);
-    // Block values in the first-load and tick functions, several multipliers.
-    clickCodes(f.w, {13, 23, 33, 46, 54, 65, 82, 103, 132, 141, 172, 192, 1000, 1020});
-    f.w.pushButton->click();
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QVERIFY(f.clickCodes({13, 23, 33, 46, 54, 65, 82, 103, 132, 141, 172, 192, 1000, 1020}));
+    f.generate();
     QVERIFY(f.w.lastGenerationSucceeded());
-    const QStringList archives = f.archives();
-    QCOMPARE(archives.size(), 1);
-    QMap<QString, QByteArray> first;
-    for (const QString &name : kFunctionFiles)
-        first.insert(name, f.functionFile(name));
-
-    for (auto it = first.begin(); it != first.end(); ++it) {
-        const QByteArray &bytes = it.value();
-        QVERIFY2(!bytes.isEmpty(), qPrintable(it.key()));
-        QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), qPrintable(it.key() + QStringLiteral(" starts with a BOM")));
-        QVERIFY2(bytes.count('\n') == bytes.count("\r\n"), qPrintable(it.key() + QStringLiteral(" has a bare LF")));
-        QVERIFY2(bytes.count('\r') == bytes.count("\r\n"), qPrintable(it.key() + QStringLiteral(" has a bare CR")));
-        QVERIFY2(!bytes.endsWith('\n'), qPrintable(it.key() + QStringLiteral(" ends in a line break")));
-    }
-    QVERIFY(first.value(QStringLiteral("firstload.mcfunction"))
+    QCOMPARE(f.archives().size(), 1);
+    QVERIFY(f.functionFile(QStringLiteral("firstload.mcfunction"))
                 .contains("weather thunder\r\ngamerule doWeatherCycle false"));
-
+    // The archive stores the files' times, which the second run moves on.
+    const QStringList archives = f.archives();
+    const testsupport::Snapshot first = testsupport::snapshot(f.baseFolder(), archives);
     const QString status = f.w.textBrowser_2->toPlainText();
-    f.w.pushButton->click();
+
+    f.generate();
     QCOMPARE(f.w.textBrowser_2->toPlainText(), status);
     QCOMPARE(f.archives(), archives);
+    const testsupport::Snapshot second = testsupport::snapshot(f.baseFolder(), archives);
+    QCOMPARE(second.keys(), first.keys());
     for (auto it = first.begin(); it != first.end(); ++it)
-        QVERIFY2(f.functionFile(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" differs")));
+        QVERIFY2(second.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" differs")));
 }
 
 QTEST_MAIN(tst_Generation)

@@ -1,9 +1,7 @@
 // Thousands of seeded random clicks on the real option widgets; after every
 // click the lists, the widgets, the level and the display must agree.
 // Set OSKENDA_PROPERTY_SEED to replay another sequence.
-#include "appstate.h"
-#include "contracts/catalogue.h"
-#include "mywindow.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
@@ -16,6 +14,8 @@
 #include <random>
 
 namespace {
+
+using namespace windowsupport;
 
 constexpr quint32 kDefaultSeed = 20240817;
 constexpr int kClicks = 3000;
@@ -52,83 +52,62 @@ void tst_Property::randomClicksKeepEverythingInStep()
     const QMap<int, double> factors = deliveredFactors();
     QCOMPARE(factors.keys(), (QList<int>{1000, 1010, 1020}));
 
-    auto loaded = AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR));
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
-    AppState state = std::move(loaded).value();
-    ScopedAppState scope(state);
-    mywindow w;
+    WindowFixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    mywindow &w = f.w;
     w.show();
-
-    QList<QAbstractButton *> buttons;
-    for (const contracts::OptionWidget &o : contracts::kOptionWidgets) {
-        buttons.append(w.findChild<QAbstractButton *>(QLatin1String(o.objectName)));
-        QVERIFY2(buttons.last(), o.objectName);
-    }
+    // The options with the codes the form gives them, not the window's catalogue.
+    const QList<FormButton> &buttons = f.buttons();
+    QCOMPARE(buttons.size(), 71);
 
     QString history;  // the last clicks, for the failure message
     for (int click = 0; click < kClicks; ++click) {
-        const int index = int(random() % quint32(contracts::kOptionWidgetCount));
-        const contracts::OptionWidget &clicked = contracts::kOptionWidgets[size_t(index)];
-        const bool wasInMpqx = w.selection().mpqx.contains(clicked.code);
-        buttons.at(index)->click();
-        history = (history + QLatin1Char(' ') + QString::number(clicked.code)).right(120);
+        const FormButton &clicked = buttons.at(int(random() % quint32(buttons.size())));
+        const int code = clicked.option.code;
+        const bool wasInMpqx = w.selection().mpqx.contains(code);
+        f.click(clicked.button);
+        history = (history + QLatin1Char(' ') + QString::number(code)).right(120);
         const QByteArray whereText = QStringLiteral("after click %1 (seed %2, last codes%3)")
-                                         .arg(click + 1).arg(seed).arg(history).toUtf8();
+                                         .arg(QString::number(click + 1), QString::number(seed), history)
+                                         .toUtf8();
         const char *where = whereText.constData();
         const int display = w.lcdNumber->intValue();  // as the click left it
 
         const Selection &s = w.selection();
         // The click itself took effect.
-        if (contracts::isMultiplier(clicked.code))
-            QVERIFY2(s.mpqx.contains(clicked.code) != wasInMpqx, where);
-        else if (contracts::isCancel(clicked.code))
-            QVERIFY2(std::none_of(s.cvqx.begin(), s.cvqx.end(),
-                                  [&](int c) { return contracts::familyOf(c) == clicked.family(); }),
+        switch (clicked.option.kind) {
+        case Kind::Multiplier:
+            QVERIFY2(s.mpqx.contains(code) != wasInMpqx, where);
+            break;
+        case Kind::Cancel:
+            QVERIFY2(std::none_of(s.cvqx.begin(), s.cvqx.end(), [&](int c) { return familyOf(c) == familyOf(code); }),
                      where);
-        else
-            QVERIFY2(s.cvqx.contains(clicked.code), where);
-
-        // The lists hold what they may hold, each code once, one per family.
-        QSet<int> families;
-        for (int code : s.cvqx) {
-            QVERIFY2(!contracts::isMultiplier(code) && !contracts::isCancel(code), where);
-            QVERIFY2(contracts::findOption(code), where);
-            QVERIFY2(!families.contains(contracts::familyOf(code)), where);
-            families.insert(contracts::familyOf(code));
+            break;
+        case Kind::Option:
+            QVERIFY2(s.cvqx.contains(code), where);
+            break;
         }
-        QSet<int> multipliers;
-        for (int code : s.mpqx) {
-            QVERIFY2(factors.contains(code) && !multipliers.contains(code), where);
-            multipliers.insert(code);
-        }
-
-        // Every row's checked radio and every check box follow the lists.
-        for (int i = 0; i < contracts::kOptionWidgetCount; ++i) {
-            const contracts::OptionWidget &o = contracts::kOptionWidgets[size_t(i)];
-            bool expected;
-            if (contracts::isMultiplier(o.code))
-                expected = multipliers.contains(o.code);
-            else if (contracts::isCancel(o.code))
-                expected = !families.contains(o.family());
-            else
-                expected = s.cvqx.contains(o.code);
-            QVERIFY2(buttons.at(i)->isChecked() == expected,
-                     (whereText + ": " + o.objectName + (expected ? " should be checked" : " should not be checked")).constData());
-        }
+        // The lists hold what they may hold and the widgets follow them.
+        f.verifyInvariants(whereText);
+        if (QTest::currentTestFailed())
+            return;
+        for (int multiplier : s.mpqx)
+            QVERIFY2(factors.contains(multiplier), where);
 
         // The level: the integer sum, then each factor in mpqx order.
         int sum = 0;
-        for (int code : s.cvqx)
-            sum += contracts::levelOf(code);
+        for (int regular : s.cvqx)
+            sum += regular % 10;
         double expected = sum;
-        for (int code : s.mpqx)
-            expected *= factors.value(code);
-        const auto level = w.level();
+        for (int multiplier : s.mpqx)
+            expected *= factors.value(multiplier);
+        const auto level = f.level();
         QVERIFY2(level.ok(), where);
         QVERIFY2(level.value().isInteger() == s.mpqx.isEmpty(), where);
         QVERIFY2(level.value().toDouble() == expected,
                  (whereText + ": level " + QByteArray::number(level.value().toDouble(), 'g', 17) + ", expected "
-                  + QByteArray::number(expected, 'g', 17)).constData());
+                  + QByteArray::number(expected, 'g', 17))
+                     .constData());
         QVERIFY2(display == int(std::trunc(expected)), where);
     }
 }

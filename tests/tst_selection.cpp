@@ -1,10 +1,8 @@
 // The selection driven through the form's own widgets: lists, summary, level,
 // display and conflict preview after each click sequence, and the widgets'
 // check states in step with the lists.
-#include "appstate.h"
-#include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
-#include "mywindow.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
@@ -15,20 +13,9 @@
 #include <QStyleOptionButton>
 #include <QTextBrowser>
 
-#include <algorithm>
-#include <cstdio>
-#include <unistd.h>
-
-#include "testsupport.h"
-
 namespace {
 
-using testsupport::StdoutCapture;
-
-AppState deliveredState()
-{
-    return AppState::load(QStringLiteral(OSKENDA_DELIVERED_DIR)).value();
-}
+using windowsupport::WindowFixture;
 
 // The selection view as the user reads it: summary, then an optional message
 // after an empty line.
@@ -43,11 +30,6 @@ QString viewText(const QStringList &regular, const QStringList &multipliers, con
     if (!message.isEmpty())
         text += QLatin1Char('\n') + message;
     return text;
-}
-
-QAbstractButton *option(mywindow &w, const QString &objectName)
-{
-    return w.findChild<QAbstractButton *>(objectName);
 }
 
 // The mouse goes to the indicator: the widget's centre may lie outside the
@@ -65,54 +47,39 @@ QPoint indicatorCentre(QAbstractButton *button)
         .center();
 }
 
-void clickOption(mywindow &w, const QString &objectName)
+// A real mouse click on the option's indicator; what the window traced meanwhile.
+QString clickOption(WindowFixture &f, const QString &objectName)
 {
-    QAbstractButton *button = option(w, objectName);
-    QVERIFY2(button, qPrintable(objectName));
+    QAbstractButton *button = f.option(objectName);
+    if (!button) {
+        QTest::qFail(qPrintable(objectName + QStringLiteral(" missing from the form")), __FILE__, __LINE__);
+        return QString();
+    }
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
-    QVERIFY2(clicked.count() == 1, qPrintable(objectName + QStringLiteral(" did not take the click")));
+    const QString traced =
+        f.output.during([&] { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button)); });
+    if (clicked.count() != 1)
+        QTest::qFail(qPrintable(objectName + QStringLiteral(" did not take the click")), __FILE__, __LINE__);
+    return traced;
 }
 
-void clickAll(mywindow &w, const QStringList &objectNames)
+QString clickAll(WindowFixture &f, const QStringList &objectNames)
 {
+    QString traced;
     for (const QString &name : objectNames) {
-        clickOption(w, name);
+        traced += clickOption(f, name);
         if (QTest::currentTestFailed())
-            return;
+            break;
     }
+    return traced;
 }
 
-// Each family's checked radio is the option whose code is in cvqx, else its
-// cancel option; a check box is checked exactly when its code is in mpqx.
-void verifyWidgetsFollowLists(mywindow &w)
-{
-    const Selection &s = w.selection();
-    for (const contracts::OptionWidget &o : contracts::kOptionWidgets) {
-        QAbstractButton *button = option(w, QLatin1String(o.objectName));
-        QVERIFY2(button, o.objectName);
-        bool expected;
-        if (contracts::isMultiplier(o.code)) {
-            expected = s.mpqx.contains(o.code);
-        } else if (contracts::isCancel(o.code)) {
-            expected = std::none_of(s.cvqx.begin(), s.cvqx.end(),
-                                    [&](int c) { return contracts::familyOf(c) == o.family(); });
-        } else {
-            expected = s.cvqx.contains(o.code);
-        }
-        QVERIFY2(button->isChecked() == expected,
-                 qPrintable(QStringLiteral("%1 is %2checked").arg(QLatin1String(o.objectName),
-                                                                  button->isChecked() ? "" : "un")));
+// A window shown, so that the form has its geometry for the mouse.
+struct Window : WindowFixture {
+    explicit Window(const QString &baseFolder = QStringLiteral(OSKENDA_DELIVERED_DIR)) : WindowFixture(baseFolder)
+    {
+        w.show();
     }
-}
-
-// A window over the given dictionaries, shown so the form has its geometry.
-struct Window {
-    explicit Window(AppState loaded) : state(std::move(loaded)), scope(state) { w.show(); }
-
-    AppState state;
-    ScopedAppState scope;
-    mywindow w;
 };
 
 }  // namespace
@@ -122,7 +89,6 @@ class tst_Selection : public QObject {
 private slots:
     void clickSequences_data();
     void clickSequences();
-    void everyWidgetReachesItsCode();
     void heldOptionRepeats();
     void traceLines();
     void factorForms_data();
@@ -148,16 +114,17 @@ void tst_Selection::clickSequences_data()
     const QStringList seven = {"radio_allspeed_6", "radio_allspeed_16"};
     const QStringList sevenNames = {"目标:侵蚀+6", "环境:灵敏嗅觉+1"};
     // Level sum 50 without a conflict for hardcore or no item loss.
-    const QStringList fifty = {"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3", "radio_allspeed_6",
-                               "radio_allweakness_4", "radioButton", "radio_allspeed_11", "radio_allspeed_12",
-                               "radio_allspeed_16", "radio_allspeed_21", "radioButton_cantsleep",
-                               "radio_itemmakeuneasy", "radio_allspeed_27", "radio_allspeed_29", "radio_blind_5",
+    const QStringList fifty = {"radio_allhp_3",       "radio_allatk_3",        "radio_allspeed_3",
+                               "radio_allspeed_6",    "radio_allweakness_4",   "radioButton",
+                               "radio_allspeed_11",   "radio_allspeed_12",     "radio_allspeed_16",
+                               "radio_allspeed_21",   "radioButton_cantsleep", "radio_itemmakeuneasy",
+                               "radio_allspeed_27",   "radio_allspeed_29",     "radio_blind_5",
                                "radioButton_allrain", "radio_cantinwater"};
     const QList<int> fiftyCodes = {13, 23, 33, 46, 54, 65, 75, 82, 91, 103, 121, 132, 142, 152, 165, 172, 211};
-    const QStringList fiftyNames = {"环境:耐力+3", "环境:刺激+3", "环境：爆发+3", "目标:侵蚀+6",
+    const QStringList fiftyNames = {"环境:耐力+3",      "环境:刺激+3",      "环境：爆发+3",     "目标:侵蚀+6",
                                     "环境：虚弱因子+4", "目标：殊死搏斗+5", "环境：亡灵觉醒+5", "环境:隐形爆破+2",
-                                    "环境:灵敏嗅觉+1", "目标：龙吟+3", "削弱:失眠+1", "环境:易碎物品+2",
-                                    "模式:难度选择+2", "目标:沉重武器+2", "目标:失明+5", "环境:暴雨+2",
+                                    "环境:灵敏嗅觉+1",  "目标：龙吟+3",     "削弱:失眠+1",      "环境:易碎物品+2",
+                                    "模式:难度选择+2",  "目标:沉重武器+2",  "目标:失明+5",      "环境:暴雨+2",
                                     "环境:思想钢印+1"};
 
     QTest::newRow("cancel with nothing chosen")
@@ -166,18 +133,16 @@ void tst_Selection::clickSequences_data()
         << QStringList{"radio_allhp_1", "button_allatk", "button_allatk"} << QList<int>{} << QList<int>{}
         << viewText({}, {}) << "0" << 0;
     QTest::newRow("levels without multipliers stay an integer")
-        << QStringList{"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3"} << QList<int>{13, 23, 33}
-        << QList<int>{} << viewText({"环境:耐力+3", "环境:刺激+3", "环境：爆发+3"}, {}) << "9" << 9;
+        << QStringList{"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3"} << QList<int>{13, 23, 33} << QList<int>{}
+        << viewText({"环境:耐力+3", "环境:刺激+3", "环境：爆发+3"}, {}) << "9" << 9;
     QTest::newRow("13, 23, 33 with eternal night")
-        << QStringList{"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3", "checkBox"}
-        << QList<int>{13, 23, 33} << QList<int>{1000}
-        << viewText({"环境:耐力+3", "环境:刺激+3", "环境：爆发+3"}, {"永夜*1.5"}) << "13.5" << 13;
+        << QStringList{"radio_allhp_3", "radio_allatk_3", "radio_allspeed_3", "checkBox"} << QList<int>{13, 23, 33}
+        << QList<int>{1000} << viewText({"环境:耐力+3", "环境:刺激+3", "环境：爆发+3"}, {"永夜*1.5"}) << "13.5" << 13;
     QTest::newRow("level sum 3 with no item loss")
         << QStringList{"radio_allhp_3", "checkBox_3"} << QList<int>{13} << QList<int>{1020}
         << viewText({"环境:耐力+3"}, {"死亡不掉落*0.7"}) << "2.0999999999999996" << 2;
-    QTest::newRow("only no item loss")
-        << QStringList{"checkBox_3"} << QList<int>{} << QList<int>{1020} << viewText({}, {"死亡不掉落*0.7"})
-        << "0.0" << 0;
+    QTest::newRow("only no item loss") << QStringList{"checkBox_3"} << QList<int>{} << QList<int>{1020}
+                                       << viewText({}, {"死亡不掉落*0.7"}) << "0.0" << 0;
     QTest::newRow("sum 7, eternal night before hardcore")
         << (seven + QStringList{"checkBox", "checkBox_2"}) << QList<int>{46, 91} << QList<int>{1000, 1010}
         << viewText(sevenNames, {"永夜*1.5", "极限模式*1.8"}) << "18.900000000000002" << 18;
@@ -190,28 +155,25 @@ void tst_Selection::clickSequences_data()
     QTest::newRow("sum 50, no item loss before hardcore")
         << (fifty + QStringList{"checkBox_3", "checkBox_2"}) << fiftyCodes << QList<int>{1020, 1010}
         << viewText(fiftyNames, {"死亡不掉落*0.7", "极限模式*1.8"}) << "63.0" << 63;
-    QTest::newRow("46 then 65")
-        << QStringList{"radio_allspeed_6", "radioButton"} << QList<int>{46, 65} << QList<int>{}
-        << viewText({"目标:侵蚀+6", "目标：殊死搏斗+5"}, {}) << "11" << 11;
+    QTest::newRow("46 then 65") << QStringList{"radio_allspeed_6", "radioButton"} << QList<int>{46, 65} << QList<int>{}
+                                << viewText({"目标:侵蚀+6", "目标：殊死搏斗+5"}, {}) << "11" << 11;
     QTest::newRow("46, 65, then 41 replaces 46")
-        << QStringList{"radio_allspeed_6", "radioButton", "radio_allspeed_4"} << QList<int>{65, 41}
-        << QList<int>{} << viewText({"目标：殊死搏斗+5", "目标:侵蚀+1"}, {}) << "6" << 6;
+        << QStringList{"radio_allspeed_6", "radioButton", "radio_allspeed_4"} << QList<int>{65, 41} << QList<int>{}
+        << viewText({"目标：殊死搏斗+5", "目标:侵蚀+1"}, {}) << "6" << 6;
     QTest::newRow("easy difficulty adds +0")
         << QStringList{"radio_allhp_3", "radio_allspeed_25"} << QList<int>{13, 140} << QList<int>{}
         << viewText({"环境:耐力+3", "模式:难度选择+0"}, {}) << "3" << 3;
-    QTest::newRow("blindness level 5")
-        << QStringList{"radio_blind_5"} << QList<int>{165} << QList<int>{} << viewText({"目标:失明+5"}, {})
-        << "5" << 5;
+    QTest::newRow("blindness level 5") << QStringList{"radio_blind_5"} << QList<int>{165} << QList<int>{}
+                                       << viewText({"目标:失明+5"}, {}) << "5" << 5;
     QTest::newRow("family changed to another level moves to the end")
-        << QStringList{"radio_allhp_1", "radio_allatk_1", "radio_allhp_3"} << QList<int>{21, 13}
-        << QList<int>{} << viewText({"环境:刺激+1", "环境:耐力+3"}, {}) << "4" << 4;
+        << QStringList{"radio_allhp_1", "radio_allatk_1", "radio_allhp_3"} << QList<int>{21, 13} << QList<int>{}
+        << viewText({"环境:刺激+1", "环境:耐力+3"}, {}) << "4" << 4;
     QTest::newRow("cancel removes only its own family")
-        << QStringList{"radio_allhp_1", "radio_allatk_1", "radio_allspeed_25", "button_allspeed_10",
-                       "button_allatk"}
+        << QStringList{"radio_allhp_1", "radio_allatk_1", "radio_allspeed_25", "button_allspeed_10", "button_allatk"}
         << QList<int>{21} << QList<int>{} << viewText({"环境:刺激+1"}, {}) << "1" << 1;
     QTest::newRow("re-clicking the checked option")
-        << QStringList{"radio_allhp_2", "radio_allatk_1", "radio_allhp_2"} << QList<int>{12, 21}
-        << QList<int>{} << viewText({"环境:耐力+2", "环境:刺激+1"}, {}) << "3" << 3;
+        << QStringList{"radio_allhp_2", "radio_allatk_1", "radio_allhp_2"} << QList<int>{12, 21} << QList<int>{}
+        << viewText({"环境:耐力+2", "环境:刺激+1"}, {}) << "3" << 3;
     QTest::newRow("multiplier off and on moves to the end")
         << QStringList{"radio_allhp_1", "checkBox", "checkBox_2", "checkBox", "checkBox"} << QList<int>{11}
         << QList<int>{1010, 1000} << viewText({"环境:耐力+1"}, {"极限模式*1.8", "永夜*1.5"}) << "2.7" << 2;
@@ -231,13 +193,12 @@ void tst_Selection::clickSequences_data()
         << QStringList{"radioButton_cantsleep", "checkBox", "button_cantsleepcancle"} << QList<int>{}
         << QList<int>{1000} << viewText({}, {"永夜*1.5"}) << "0.0" << 0;
     QTest::newRow("both conflicts: rule 1 shows")
-        << QStringList{"radioButton_cantsleep", "radio_allspeed_35", "checkBox", "checkBox_2"}
-        << QList<int>{121, 182} << QList<int>{1000, 1010}
-        << viewText({"削弱:失眠+1", "目标:生命限制+2"}, {"永夜*1.5", "极限模式*1.8"}, insomniaNight) << "8.1"
-        << 8;
+        << QStringList{"radioButton_cantsleep", "radio_allspeed_35", "checkBox", "checkBox_2"} << QList<int>{121, 182}
+        << QList<int>{1000, 1010}
+        << viewText({"削弱:失眠+1", "目标:生命限制+2"}, {"永夜*1.5", "极限模式*1.8"}, insomniaNight) << "8.1" << 8;
     QTest::newRow("both conflicts, rule 2 chosen first: rule 1 shows")
-        << QStringList{"radio_allspeed_35", "checkBox_2", "radioButton_cantsleep", "checkBox"}
-        << QList<int>{182, 121} << QList<int>{1010, 1000}
+        << QStringList{"radio_allspeed_35", "checkBox_2", "radioButton_cantsleep", "checkBox"} << QList<int>{182, 121}
+        << QList<int>{1010, 1000}
         << viewText({"目标:生命限制+2", "削弱:失眠+1"}, {"极限模式*1.8", "永夜*1.5"}, insomniaNight)
         << "8.100000000000001" << 8;
     QTest::newRow("both conflicts, eternal night unchecked: rule 2 shows")
@@ -245,8 +206,8 @@ void tst_Selection::clickSequences_data()
         << QList<int>{121, 182} << QList<int>{1010}
         << viewText({"削弱:失眠+1", "目标:生命限制+2"}, {"极限模式*1.8"}, hardcoreLimit) << "5.4" << 5;
     QTest::newRow("life limit at another level keeps rule 2")
-        << QStringList{"checkBox_2", "radio_allspeed_34", "radio_allspeed_36"} << QList<int>{183}
-        << QList<int>{1010} << viewText({"目标:生命限制+3"}, {"极限模式*1.8"}, hardcoreLimit) << "5.4" << 5;
+        << QStringList{"checkBox_2", "radio_allspeed_34", "radio_allspeed_36"} << QList<int>{183} << QList<int>{1010}
+        << viewText({"目标:生命限制+3"}, {"极限模式*1.8"}, hardcoreLimit) << "5.4" << 5;
     QTest::newRow("undead awakening with undead specialisation")
         << QStringList{"radio_allspeed_10", "radio_diedimprove_3"} << QList<int>{73, 233} << QList<int>{}
         << viewText({"环境：亡灵觉醒+3", "特化:亡灵+3"}, {}, undead) << "6" << 6;
@@ -264,8 +225,9 @@ void tst_Selection::clickSequences()
     QFETCH(QString, levelText);
     QFETCH(int, display);
 
-    Window f(deliveredState());
-    clickAll(f.w, clicks);
+    Window f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickAll(f, clicks);
     if (QTest::currentTestFailed())
         return;
 
@@ -273,74 +235,50 @@ void tst_Selection::clickSequences()
     QCOMPARE(f.w.selection().mpqx, mpqx);
     QCOMPARE(f.w.textBrowser->toPlainText(), view);
     QCOMPARE(f.w.lcdNumber->intValue(), display);
-    const auto level = f.w.level();
+    const auto level = f.level();
     QVERIFY(level.ok());
     QCOMPARE(numberforms::levelText(level.value()), levelText);
-    verifyWidgetsFollowLists(f.w);
-}
-
-// One click on each widget in turn reaches the selection as that widget's
-// code, exactly once (a second connection would toggle a multiplier back).
-void tst_Selection::everyWidgetReachesItsCode()
-{
-    Window f(deliveredState());
-    QVERIFY(f.w.textBrowser->toPlainText().isEmpty());
-    QCOMPARE(f.w.lcdNumber->intValue(), 0);
-    verifyWidgetsFollowLists(f.w);
-
-    for (const contracts::OptionWidget &o : contracts::kOptionWidgets) {
-        const QString name = QLatin1String(o.objectName);
-        clickOption(f.w, name);
-        if (QTest::currentTestFailed())
-            return;
-        const Selection &s = f.w.selection();
-        if (contracts::isMultiplier(o.code)) {
-            QVERIFY2(!s.mpqx.isEmpty() && s.mpqx.last() == o.code, qPrintable(name));
-        } else if (contracts::isCancel(o.code)) {
-            for (int c : s.cvqx)
-                QVERIFY2(contracts::familyOf(c) != o.family(), qPrintable(name));
-        } else {
-            QVERIFY2(!s.cvqx.isEmpty() && s.cvqx.last() == o.code, qPrintable(name));
-        }
-        verifyWidgetsFollowLists(f.w);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    f.verifyInvariants();
 }
 
 // radio_allhp_1 repeats while held: every repeat is an option event, and
 // only the first one chooses 11.
 void tst_Selection::heldOptionRepeats()
 {
-    Window f(deliveredState());
-    clickOption(f.w, "radio_allatk_2");
-    QAbstractButton *button = option(f.w, "radio_allhp_1");
+    Window f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickOption(f, "radio_allatk_2");
+    QAbstractButton *button = f.option(QStringLiteral("radio_allhp_1"));
     QVERIFY(button);
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
-    QTRY_VERIFY(clicked.count() >= 3);
-    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+    f.output.during([&] {
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+        QTRY_VERIFY(clicked.count() >= 3);
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, indicatorCentre(button));
+    });
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(f.w.selection().cvqx, (QList<int>{22, 11}));
     QCOMPARE(f.w.textBrowser->toPlainText(), viewText({"环境:刺激+2", "环境:耐力+1"}, {}));
     QCOMPARE(f.w.lcdNumber->intValue(), 3);
-    verifyWidgetsFollowLists(f.w);
+    f.verifyInvariants();
 }
 
 void tst_Selection::traceLines()
 {
-    Window f(deliveredState());
-    StdoutCapture capture;
-    clickAll(f.w, {"button_allatk", "radio_allhp_3", "checkBox", "radio_allhp_3", "radio_allatk_1"});
-    const QStringList lines = capture.lines();
+    Window f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    const QStringList lines =
+        clickAll(f, {"button_allatk", "radio_allhp_3", "checkBox", "radio_allhp_3", "radio_allatk_1"})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (QTest::currentTestFailed())
         return;
     const QStringList expected = {
-        "remove", "0", "[] []",                 // cancel with nothing chosen
-        "append", "3", "[13] []",
-        "4.5", "[13] [1000]",                   // a multiplier writes neither word
-        "4.5", "[13] [1000]",                   // re-click: only the refresh
-        "append", "6.0", "[13, 21] [1000]",
+        "remove", "0",           "[] []",                                  // cancel with nothing chosen
+        "append", "3",           "[13] []",         "4.5", "[13] [1000]",  // a multiplier writes neither word
+        "4.5",    "[13] [1000]",                                           // re-click: only the refresh
+        "append", "6.0",         "[13, 21] [1000]",
     };
     QCOMPARE(lines, expected);
 }
@@ -356,25 +294,22 @@ void tst_Selection::factorForms_data()
 
     const QByteArray rest = ", \"1010\": 1.8, \"1020\": 0.7}";
     QTest::newRow("integer factor keeps an integer level")
-        << ("{\"1000\": 2" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*2"} << "6"
-        << 6;
+        << ("{\"1000\": 2" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*2"} << "6" << 6;
     QTest::newRow("factor written 2.0 is a double")
-        << ("{\"1000\": 2.0" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*2.0"}
-        << "6.0" << 6;
+        << ("{\"1000\": 2.0" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*2.0"} << "6.0"
+        << 6;
     QTest::newRow("factor written with an exponent is a double")
-        << ("{\"1000\": 1e1" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*10.0"}
-        << "30.0" << 30;
-    QTest::newRow("integer factor after a double")
-        << QByteArray("{\"1000\": 1.5, \"1010\": 2, \"1020\": 0.7}")
-        << QStringList{"radio_allhp_3", "checkBox", "checkBox_2"} << QStringList{"永夜*1.5", "极限模式*2"}
-        << "9.0" << 9;
-    QTest::newRow("two integer factors")
-        << QByteArray("{\"1000\": 2, \"1010\": 3, \"1020\": 0.7}")
-        << QStringList{"radio_allhp_3", "checkBox", "checkBox_2"} << QStringList{"永夜*2", "极限模式*3"} << "18"
-        << 18;
+        << ("{\"1000\": 1e1" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*10.0"} << "30.0"
+        << 30;
+    QTest::newRow("integer factor after a double") << QByteArray("{\"1000\": 1.5, \"1010\": 2, \"1020\": 0.7}")
+                                                   << QStringList{"radio_allhp_3", "checkBox", "checkBox_2"}
+                                                   << QStringList{"永夜*1.5", "极限模式*2"} << "9.0" << 9;
+    QTest::newRow("two integer factors") << QByteArray("{\"1000\": 2, \"1010\": 3, \"1020\": 0.7}")
+                                         << QStringList{"radio_allhp_3", "checkBox", "checkBox_2"}
+                                         << QStringList{"永夜*2", "极限模式*3"} << "18" << 18;
     QTest::newRow("negative factor truncates toward zero")
-        << ("{\"1000\": -1.5" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*-1.5"}
-        << "-4.5" << -4;
+        << ("{\"1000\": -1.5" + rest) << QStringList{"radio_allhp_3", "checkBox"} << QStringList{"永夜*-1.5"} << "-4.5"
+        << -4;
 }
 
 void tst_Selection::factorForms()
@@ -393,16 +328,14 @@ void tst_Selection::factorForms()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(factors);
     file.close();
-    auto loaded = AppState::load(dir.path());
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
-
-    Window f(std::move(loaded).value());
-    clickAll(f.w, clicks);
+    Window f(dir.path());
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickAll(f, clicks);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(f.w.textBrowser->toPlainText(), viewText({"环境:耐力+3"}, entries));
     QCOMPARE(f.w.lcdNumber->intValue(), display);
-    const auto level = f.w.level();
+    const auto level = f.level();
     QVERIFY(level.ok());
     QCOMPARE(numberforms::levelText(level.value()), levelText);
 }
@@ -413,12 +346,14 @@ void tst_Selection::missingKey_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QStringList>("failing");     // the last one needs the key
-    QTest::addColumn<QList<int>>("cvqx");         // lists after them
+    QTest::addColumn<QStringList>("failing");  // the last one needs the key
+    QTest::addColumn<QList<int>>("cvqx");      // lists after them
     QTest::addColumn<QList<int>>("mpqx");
     QTest::addColumn<QStringList>("recovering");  // clicks that no longer need it
     QTest::addColumn<QString>("view");            // the view after those
 
+    // The rows keep their columns.
+    // clang-format off
     QTest::newRow("cvqxdic without 230")
         << "cvqxdic.json" << "230" << QStringList{"radio_diedimprove_2", "radio_allhp_3"} << QList<int>{232, 13}
         << QList<int>{} << QStringList{"button_diedimprovecancle", "radio_allatk_1"}
@@ -434,6 +369,7 @@ void tst_Selection::missingKey_data()
     QTest::newRow("mpqxdic without 1000, in a conflict")
         << "mpqxdic.json" << "1000" << QStringList{"radioButton_cantsleep", "checkBox"} << QList<int>{121}
         << QList<int>{1000} << QStringList{"checkBox"} << viewText({"削弱:失眠+1"}, {});
+    // clang-format on
 }
 
 void tst_Selection::missingKey()
@@ -459,11 +395,9 @@ void tst_Selection::missingKey()
     edited.resize(0);
     edited.write(QJsonDocument(object).toJson());
     edited.close();
-    auto loaded = AppState::load(dir.path());
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error().message));
-
-    Window f(std::move(loaded).value());
-    clickAll(f.w, failing);
+    Window f(dir.path());
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    clickAll(f, failing);
     if (QTest::currentTestFailed())
         return;
     const QString shown = f.w.textBrowser->toPlainText();
@@ -472,15 +406,15 @@ void tst_Selection::missingKey()
              qPrintable(shown));
     // Reported once, not once per look-up that failed.
     QCOMPARE(shown.count(QStringLiteral("缺少")), 1);
-    verifyWidgetsFollowLists(f.w);
+    f.verifyInvariants();
     QCOMPARE(f.w.selection().cvqx, cvqx);
     QCOMPARE(f.w.selection().mpqx, mpqx);
 
-    clickAll(f.w, recovering);
+    clickAll(f, recovering);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(f.w.textBrowser->toPlainText(), view);
-    verifyWidgetsFollowLists(f.w);
+    f.verifyInvariants();
 }
 
 QTEST_MAIN(tst_Selection)
