@@ -84,8 +84,8 @@ int main(int argc, char *argv[])
             continue;
         }
         QSaveFile out(path);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()
-            || !out.commit()) {
+        if (!QDir().mkpath(QFileInfo(path).path()) || !out.open(QIODevice::WriteOnly)
+            || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
             say(stderr, QStringLiteral("无法写入 %1：%2").arg(path, out.errorString()));
             return 2;
         }

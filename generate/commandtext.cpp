@@ -220,8 +220,7 @@ Tree parseValue(const QString &text, int from)
 
 QString applyEdits(QString line, QVector<Edit> edits)
 {
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit &a, const Edit &b) { return a.span.begin > b.span.begin; });
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.span.begin > b.span.begin; });
     for (const Edit &edit : edits)
         line.replace(edit.span.begin, edit.span.size(), edit.text);
     return line;

@@ -31,9 +31,9 @@ QVector<int> commandStarts(const QVector<Word> &words);
 struct Node : Span {
     enum Kind { Compound, List, String, Plain };
     Kind kind = Plain;
-    Span key;             // a member's key, quotes included; empty for list elements and the root
-    QString keyText;      // the key without quotes
-    QString text;         // a string's content without quotes, or the plain word
+    Span key;         // a member's key, quotes included; empty for list elements and the root
+    QString keyText;  // the key without quotes
+    QString text;     // a string's content without quotes, or the plain word
     QVector<int> children;
 };
 

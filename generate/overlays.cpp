@@ -101,7 +101,9 @@ QStringList packMetaProblems(const QByteArray &packMeta)
     if (pack.value(QLatin1String("pack_format")).toInt() != ranges.first().format)
         problems << QStringLiteral("pack.pack_format 应为 %1").arg(ranges.first().format);
     if (pack.value(QLatin1String("supported_formats")).toArray() != supported)
-        problems << QStringLiteral("pack.supported_formats 应为 [%1, %2]").arg(supported.at(0).toInt()).arg(supported.at(1).toInt());
+        problems << QStringLiteral("pack.supported_formats 应为 [%1, %2]")
+                        .arg(supported.at(0).toInt())
+                        .arg(supported.at(1).toInt());
 
     QJsonArray entries;
     for (const ReleaseRange &range : overlayRanges()) {

@@ -55,8 +55,7 @@ bool isAttributeCommand(const Line &line, int c)
 // The `modifier` sub-command of an attribute line: "add", "remove", "value", or empty.
 QString modifierAction(const Line &line, int c)
 {
-    return isAttributeCommand(line, c) && line.word(c + 3) == QLatin1String("modifier") ? line.word(c + 4)
-                                                                                         : QString();
+    return isAttributeCommand(line, c) && line.word(c + 3) == QLatin1String("modifier") ? line.word(c + 4) : QString();
 }
 
 // The word that holds an item stack (`item replace … with ITEM`, `give TARGET ITEM`), or -1.
@@ -146,16 +145,20 @@ Result<QString> itemComponents(const QString &text, const ModifierIds &)
                 if (id < 0 || lvl < 0)
                     return ruleError(QStringLiteral("附魔缺少 id 或 lvl"));
                 bool ok = false;
-                const int level = QString(tree.nodes.at(lvl).text).remove(QRegularExpression(QStringLiteral("[bBsSlL]$"))).toInt(&ok);
+                const int level =
+                    QString(tree.nodes.at(lvl).text).remove(QRegularExpression(QStringLiteral("[bBsSlL]$"))).toInt(&ok);
                 if (!ok || level > 255)
                     return ruleError(QStringLiteral("附魔等级“%1”不在 0 到 255 之间").arg(tree.nodes.at(lvl).text));
                 if (level > 0)
-                    levels << QStringLiteral("\"%1\":%2").arg(qualified(tree.nodes.at(id).text), QString::number(level));
+                    levels
+                        << QStringLiteral("\"%1\":%2").arg(qualified(tree.nodes.at(id).text), QString::number(level));
             }
         }
         const QString id = item.text.left(brace);
-        edits << Edit{item, levels.isEmpty() ? id
-                                             : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(id, levels.join(QLatin1Char(',')))};
+        edits << Edit{item,
+                      levels.isEmpty()
+                          ? id
+                          : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(id, levels.join(QLatin1Char(',')))};
     }
     return commandtext::applyEdits(text, edits);
 }
@@ -242,14 +245,16 @@ Result<QString> textEvents(const QString &text, const ModifierIds &)
                 continue;
             const int action = tree.member(n, QStringLiteral("action"));
             const QString actionName = action < 0 ? QString() : tree.nodes.at(action).text;
-            edits << Edit{event.key, renamedKey(text, event.key, hover ? QStringLiteral("hover_event")
-                                                                       : QStringLiteral("click_event"))};
+            edits << Edit{
+                event.key,
+                renamedKey(text, event.key, hover ? QStringLiteral("hover_event") : QStringLiteral("click_event"))};
             if (hover) {
                 if (actionName != QLatin1String("show_text"))
                     return ruleError(QStringLiteral("悬停事件“%1”没有新写法").arg(actionName));
                 const int contents = tree.member(n, QStringLiteral("contents"));
                 if (contents >= 0)
-                    edits << Edit{tree.nodes.at(contents).key, renamedKey(text, tree.nodes.at(contents).key, QStringLiteral("value"))};
+                    edits << Edit{tree.nodes.at(contents).key,
+                                  renamedKey(text, tree.nodes.at(contents).key, QStringLiteral("value"))};
                 continue;
             }
             const int value = tree.member(n, QStringLiteral("value"));
@@ -336,7 +341,8 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
     for (int c : line.starts) {
         const QString action = line.word(c + 1);
         if (line.word(c) != QLatin1String("data") || line.word(c + 2) != QLatin1String("entity")
-            || !(action == QLatin1String("modify") || action == QLatin1String("get") || action == QLatin1String("remove"))
+            || !(action == QLatin1String("modify") || action == QLatin1String("get")
+                 || action == QLatin1String("remove"))
             || !line.has(c, 5))
             continue;
         const Word &nbtPath = line.words.at(c + 4);
@@ -460,7 +466,8 @@ const QVector<CommandRule> &commandRules()
 {
     static const QVector<CommandRule> rules = {
         {7, "replaceitem → item replace … with", "replaceitem", replaceItem},
-        {41, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ", operationNames},
+        {41, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
+         operationNames},
         {41, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},
         {48, "modifier UUID and name → one id in the pack's namespace", " modifier ", modifierIds},
         {57, "attribute ids without generic.", "attribute ", attributePrefix},

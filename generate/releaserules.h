@@ -55,8 +55,8 @@ private:
 
 // One rule on command lines.
 struct CommandRule {
-    int format;        // first data pack format that needs it
-    const char *name;  // what it changes, for messages and tests
+    int format;          // first data pack format that needs it
+    const char *name;    // what it changes, for messages and tests
     const char *needle;  // text every line it changes holds; the others skip it unread
     // Rewrites one line, already in the form of the ranges before `format`.
     Result<QString> (*apply)(const QString &line, const ModifierIds &ids);

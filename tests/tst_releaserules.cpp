@@ -85,8 +85,9 @@ void tst_ReleaseRules::convertsGeneratedLines_data()
     QTest::addColumn<QString>("expected");
 
     const QString skeletons = QStringLiteral("@e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon");
-    QTest::newRow("1.16 reads its own text") << "tick" << QList<int>{23, 75} << 18 << k1_16
-                                             << "replaceitem entity " + skeletons + R"( bow{Enchantments:[{id:"power",lvl:12}]})";
+    QTest::newRow("1.16 reads its own text")
+        << "tick" << QList<int>{23, 75} << 18 << k1_16
+        << "replaceitem entity " + skeletons + R"( bow{Enchantments:[{id:"power",lvl:12}]})";
     QTest::newRow("twin: replaceitem becomes item replace, the NBT stays")
         << "tick" << QList<int>{23, 75} << 18 << k1_17
         << "item replace entity " + skeletons + R"( with bow{Enchantments:[{id:"power",lvl:12}]})";
@@ -95,15 +96,17 @@ void tst_ReleaseRules::convertsGeneratedLines_data()
         << "item replace entity " + skeletons + R"( with bow[enchantments={levels:{"minecraft:power":12}}])";
     QTest::newRow("1.20.5: power 0 is a plain bow, as the component refuses level 0")
         << "tick" << QList<int>{} << 18 << k1_20_5 << "item replace entity " + skeletons + " with bow";
-    QTest::newRow("1.21.4 keeps the levels form") << "tick" << QList<int>{23, 75} << 18 << k1_21_4
-                                                  << "item replace entity " + skeletons + R"( with bow[enchantments={levels:{"minecraft:power":12}}])";
-    QTest::newRow("1.21.5: flat enchantments") << "tick" << QList<int>{23, 75} << 18 << k1_21_5
-                                               << "item replace entity " + skeletons + R"( with bow[enchantments={"minecraft:power":12}])";
+    QTest::newRow("1.21.4 keeps the levels form")
+        << "tick" << QList<int>{23, 75} << 18 << k1_21_4
+        << "item replace entity " + skeletons + R"( with bow[enchantments={levels:{"minecraft:power":12}}])";
+    QTest::newRow("1.21.5: flat enchantments")
+        << "tick" << QList<int>{23, 75} << 18 << k1_21_5
+        << "item replace entity " + skeletons + R"( with bow[enchantments={"minecraft:power":12}])";
 
     const QString dragonHealth = QStringLiteral("execute as @e[type=minecraft:ender_dragon] at @s run attribute @s ");
-    QTest::newRow("1.20.5: multiply becomes add_multiplied_total")
-        << "dragon" << QList<int>{101} << 1 << k1_20_5
-        << dragonHealth + "generic.max_health modifier add 100af772-b04b-49cb-948d-abb3cb0bc455 QX_dragon_health 0.5 add_multiplied_total";
+    QTest::newRow("1.20.5: multiply becomes add_multiplied_total") << "dragon" << QList<int>{101} << 1 << k1_20_5
+                                                                   << dragonHealth
+            + "generic.max_health modifier add 100af772-b04b-49cb-948d-abb3cb0bc455 QX_dragon_health 0.5 add_multiplied_total";
     QTest::newRow("1.21: UUID and name become one id in the pack's namespace")
         << "dragon" << QList<int>{101} << 1 << k1_21
         << dragonHealth + "generic.max_health modifier add common:qx_dragon_health 0.5 add_multiplied_total";
@@ -111,7 +114,8 @@ void tst_ReleaseRules::convertsGeneratedLines_data()
         << "dragon" << QList<int>{103} << 1 << k1_21_2
         << dragonHealth + "max_health modifier add common:qx_dragon_health 1.5 add_multiplied_total";
     QTest::newRow("1.21.2: generic. goes from a namespaced attribute id")
-        << "tick" << QList<int>{152} << 22 << k1_21_2 << "execute as @a run attribute @s minecraft:attack_speed base set 3.4";
+        << "tick" << QList<int>{152} << 22 << k1_21_2
+        << "execute as @a run attribute @s minecraft:attack_speed base set 3.4";
     QTest::newRow("one UUID on movement speed is the players' speed modifier")
         << "tick" << QList<int>{203} << 79 << k1_21
         << "execute as @a run attribute @s minecraft:generic.movement_speed modifier add common:player_speed -0.4 add_multiplied_total";
@@ -129,7 +133,8 @@ void tst_ReleaseRules::convertsGeneratedLines_data()
     QTest::newRow("1.21.5: hover text is hover_event with value")
         << "qx" << QList<int>{11} << 2 << k1_21_5
         << entry11 + R"("hover_event":{"action":"show_text","value":{"text":"所有敌对生物生命值提高60%"}}}])";
-    QTest::newRow("a comment stays as it is") << "tick" << QList<int>{} << 6 << k1_21_5 << QStringLiteral("#亡灵类生物属性");
+    QTest::newRow("a comment stays as it is")
+        << "tick" << QList<int>{} << 6 << k1_21_5 << QStringLiteral("#亡灵类生物属性");
     QTest::newRow("a line no rule concerns stays as it is")
         << "firstload" << QList<int>{} << 19 << k1_21_5 << "gamerule sendCommandFeedback false";
 }
@@ -163,7 +168,8 @@ void tst_ReleaseRules::convertsOtherForms_data()
     QTest::newRow("a removal finds its id through UUID and attribute: mobs' attack")
         << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:generic.attack_damage modifier remove "
            "100af762-b04b-49cb-958d-abb3cb0bcd45"
-        << k1_21_2 << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:attack_damage modifier remove common:qx_mob_attack";
+        << k1_21_2
+        << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:attack_damage modifier remove common:qx_mob_attack";
     QTest::newRow("a modifier's value by its id")
         << "attribute @s generic.max_health modifier value get 100af772-b04b-49cb-958d-abb3cb0bc455 10" << k1_21
         << "attribute @s generic.max_health modifier value get common:qx_mob_health 10";
@@ -225,10 +231,11 @@ void tst_ReleaseRules::refusesWhatHasNoLaterForm_data()
         << R"(give @s bow{Enchantments:[{id:"power",lvl:300}]})" << k1_20_5 << "300";
     QTest::newRow("an unknown modifier operation")
         << "attribute @s generic.armor modifier add 1-2-3-4-5 x 1 times" << k1_20_5 << "times";
-    QTest::newRow("a hover that shows an item") << R"(tellraw @s {"text":"x","hoverEvent":{"action":"show_item","contents":{"id":"stone"}}})"
-                                                << k1_21_5 << "show_item";
-    QTest::newRow("a whole drop-chance list by its path") << "data get entity @s HandDropChances" << k1_21_5
-                                                          << "HandDropChances";
+    QTest::newRow("a hover that shows an item")
+        << R"(tellraw @s {"text":"x","hoverEvent":{"action":"show_item","contents":{"id":"stone"}}})" << k1_21_5
+        << "show_item";
+    QTest::newRow("a whole drop-chance list by its path")
+        << "data get entity @s HandDropChances" << k1_21_5 << "HandDropChances";
 }
 
 void tst_ReleaseRules::refusesWhatHasNoLaterForm()
@@ -250,7 +257,8 @@ void tst_ReleaseRules::oneUuidNamesOneModifierPerAttribute()
     QVERIFY(ids.read(QStringLiteral("attribute @s generic.armor modifier add 1-2-3-4-5 A 1 add\n"
                                     "attribute @s minecraft:generic.max_health modifier add 1-2-3-4-5 B 1 add"),
                      QStringLiteral("one.mcfunction")));
-    QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("minecraft:generic.armor")), QStringLiteral("common:a"));
+    QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("minecraft:generic.armor")),
+             QStringLiteral("common:a"));
     QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("max_health")), QStringLiteral("common:b"));
     QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("generic.attack_damage")), QString());
 
@@ -266,7 +274,8 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine_data()
 {
     QTest::addColumn<QList<int>>("cvqx");
     QTest::newRow("nothing chosen") << QList<int>{};
-    QTest::newRow("broad selection") << QList<int>{13, 23, 33, 46, 54, 65, 75, 82, 91, 103, 132, 142, 152, 165, 172, 183, 192, 203, 211};
+    QTest::newRow("broad selection") << QList<int>{13,  23,  33,  46,  54,  65,  75,  82,  91, 103,
+                                                   132, 142, 152, 165, 172, 183, 192, 203, 211};
     QTest::newRow("undead specialisation") << QList<int>{11, 232, 121, 161};
 }
 
@@ -274,7 +283,8 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine()
 {
     QFETCH(QList<int>, cvqx);
     const FunctionText tick = generate::tickFunction(Selection{cvqx, {}});
-    const auto derived = generate::releases::derivedFiles({PackFile{"data/common/functions/tick.mcfunction", tick.text.toUtf8()}});
+    const auto derived =
+        generate::releases::derivedFiles({PackFile{"data/common/functions/tick.mcfunction", tick.text.toUtf8()}});
     QVERIFY2(derived, qPrintable(derived.error().message));
     const PackFile &twin = derived.value().first();
     QCOMPARE(twin.path, QStringLiteral("data/common/functions/tick_1_17.mcfunction"));
@@ -284,8 +294,10 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine()
     QCOMPARE(twinLines.size(), tickLines.size());
     for (int i = 0; i < tickLines.size(); ++i) {
         if (tickLines.at(i).startsWith(QLatin1String("replaceitem entity ")))
-            QCOMPARE(twinLines.at(i), QString(tickLines.at(i)).replace(QLatin1String(" weapon "), QLatin1String(" weapon with "))
-                                          .replace(QLatin1String("replaceitem"), QLatin1String("item replace")));
+            QCOMPARE(twinLines.at(i),
+                     QString(tickLines.at(i))
+                         .replace(QLatin1String(" weapon "), QLatin1String(" weapon with "))
+                         .replace(QLatin1String("replaceitem"), QLatin1String("item replace")));
         else
             QCOMPARE(twinLines.at(i), tickLines.at(i));
     }
@@ -311,7 +323,8 @@ void tst_ReleaseRules::generationDerivesTwinAndOverlayCopies()
     };
     for (const auto &overlay : overlays) {
         for (const char *name : {"qx", "dragon", "firstload", "tick", "tick_1_17"})
-            expected << QStringLiteral("%1/data/common/%2/%3.mcfunction").arg(overlay.first, overlay.second, QLatin1String(name));
+            expected << QStringLiteral("%1/data/common/%2/%3.mcfunction")
+                            .arg(overlay.first, overlay.second, QLatin1String(name));
     }
     QCOMPARE(paths, expected);
 }
@@ -346,19 +359,21 @@ void tst_ReleaseRules::convertsPackFiles_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("expectedPath");
-    QTest::addColumn<QStringList>("added");    // values the converted tag gains at its end
-    QTest::addColumn<QStringList>("values");   // or, when given, all its values
+    QTest::addColumn<QStringList>("added");   // values the converted tag gains at its end
+    QTest::addColumn<QStringList>("values");  // or, when given, all its values
 
     const QString mob = QStringLiteral("data/minecraft/tags/entity_types/mob.json");
     const QString skeleton = QStringLiteral("data/minecraft/tags/entity_types/skeleton.json");
     QTest::newRow("1.20.5 reads the plural folders and knows no breeze")
         << mob << k1_20_5 << mob << QStringList{} << QStringList{};
     QTest::newRow("1.21: singular folder, the breeze among hostile mobs")
-        << mob << k1_21 << "data/minecraft/tags/entity_type/mob.json" << QStringList{"minecraft:breeze"} << QStringList{};
+        << mob << k1_21 << "data/minecraft/tags/entity_type/mob.json" << QStringList{"minecraft:breeze"}
+        << QStringList{};
     QTest::newRow("1.21.2: the creaking too") << mob << k1_21_2 << "data/minecraft/tags/entity_type/mob.json"
                                               << QStringList{"minecraft:breeze", "minecraft:creaking"} << QStringList{};
     QTest::newRow("1.21: the bogged is a skeleton")
-        << skeleton << k1_21 << "data/minecraft/tags/entity_type/skeleton.json" << QStringList{"minecraft:bogged"} << QStringList{};
+        << skeleton << k1_21 << "data/minecraft/tags/entity_type/skeleton.json" << QStringList{"minecraft:bogged"}
+        << QStringList{};
     QTest::newRow("twin range: the tick tag keeps both optional variants")
         << "data/common/tags/functions/tick.json" << k1_17 << "data/common/tags/functions/tick.json" << QStringList{}
         << QStringList{};
@@ -366,8 +381,8 @@ void tst_ReleaseRules::convertsPackFiles_data()
         << "data/common/tags/functions/tick.json" << k1_20_5 << "data/common/tags/functions/tick.json" << QStringList{}
         << QStringList{"common:tick"};
     QTest::newRow("1.21: the game's tick tag in the singular folder")
-        << "data/minecraft/tags/functions/tick.json" << k1_21 << "data/minecraft/tags/function/tick.json" << QStringList{}
-        << QStringList{};
+        << "data/minecraft/tags/functions/tick.json" << k1_21 << "data/minecraft/tags/function/tick.json"
+        << QStringList{} << QStringList{};
 }
 
 void tst_ReleaseRules::convertsPackFiles()
@@ -387,8 +402,9 @@ void tst_ReleaseRules::convertsPackFiles()
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(converted.value().bytes, &error);
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
-    QVariantList expected = values.isEmpty() ? QJsonDocument::fromJson(bytes).object().value("values").toArray().toVariantList()
-                                             : QVariantList();
+    QVariantList expected = values.isEmpty()
+        ? QJsonDocument::fromJson(bytes).object().value("values").toArray().toVariantList()
+        : QVariantList();
     for (const QString &value : values + added)
         expected << value;
     QCOMPARE(document.object().value("values").toArray().toVariantList(), expected);
