@@ -72,6 +72,18 @@ int itemStackWord(const Line &line, int c)
     return -1;
 }
 
+// Every word of the line that holds an item stack.
+QVector<Word> itemStacks(const Line &line)
+{
+    QVector<Word> items;
+    for (int c : line.starts) {
+        const int at = itemStackWord(line, c);
+        if (at >= 0)
+            items << line.words.at(at);
+    }
+    return items;
+}
+
 Result<QString> replaceItem(const QString &text, const ModifierIds &)
 {
     const Line line(text);
@@ -121,13 +133,8 @@ QString qualified(const QString &id)
 // (which enchants nothing anyway).
 Result<QString> itemComponents(const QString &text, const ModifierIds &)
 {
-    const Line line(text);
     QVector<Edit> edits;
-    for (int c : line.starts) {
-        const int at = itemStackWord(line, c);
-        if (at < 0)
-            continue;
-        const Word &item = line.words.at(at);
+    for (const Word &item : itemStacks(Line(text))) {
         const int brace = item.text.indexOf(QLatin1Char('{'));
         if (brace < 0)
             continue;
@@ -273,13 +280,8 @@ Result<QString> textEvents(const QString &text, const ModifierIds &)
 Result<QString> flatEnchantments(const QString &text, const ModifierIds &)
 {
     static const QRegularExpression levels(QStringLiteral("enchantments=\\{levels:(\\{[^{}]*\\})\\}"));
-    const Line line(text);
     QVector<Edit> edits;
-    for (int c : line.starts) {
-        const int at = itemStackWord(line, c);
-        if (at < 0)
-            continue;
-        const Word &item = line.words.at(at);
+    for (const Word &item : itemStacks(Line(text))) {
         const QRegularExpressionMatch match = levels.match(item.text);
         if (match.hasMatch()) {
             edits << Edit{Span{item.begin + match.capturedStart(), item.begin + match.capturedEnd()},
