@@ -1,9 +1,8 @@
-# The tick function is run as one player per game tick, taking the players in
-# turn. As a player, because its last two lines test @s, which is nobody when a
-# function runs as the server; as one player only, because it starts with
-# function common:clock, which must count each game tick exactly once (run as
-# every player it would count N ticks per tick). Taking turns rather than always
-# the first player lets those @s tests reach every player within N ticks. With
-# nobody online nothing runs: the timer pauses, and no mobs are near a player.
-execute unless entity @a[tag=!QX_turn] run tag @a remove QX_turn
-execute as @a[tag=!QX_turn,limit=1] run function common:turn
+# In 1.16 the first tick after a world load or /reload runs the tick functions
+# before the load functions. A run's work therefore waits for its start (#loaded
+# 1): a newly installed or swapped pack would otherwise judge death counts the
+# start has not reset yet. At a first install QX_pack does not exist yet, and
+# the test fails as well.
+execute if score #loaded QX_pack matches 1 run function common:running
+# After common:uninstall: players who were offline then are set back as they join.
+execute if score #loaded QX_pack matches 2 as @a unless score @s QX_pack matches 0 run function common:leave_player

@@ -1,4 +1,8 @@
-# Elapsed time, contract level and the viewer's own deaths ("*" is whoever
-# receives the title) on the action bar, refreshed every tick so the seconds
-# never lag. /trigger info set 3 hides it for one player, set 4 shows it again.
-title @a[tag=!QX_hide] actionbar ["",{"text":"用时 ","color":"gray"},{"score":{"name":"#clock","objective":"hour_1"},"color":"white"},{"score":{"name":"#clock","objective":"hour"},"color":"white"},{"text":":","color":"gray"},{"score":{"name":"#clock","objective":"min_1"},"color":"white"},{"score":{"name":"#clock","objective":"min"},"color":"white"},{"text":":","color":"gray"},{"score":{"name":"#clock","objective":"sec_1"},"color":"white"},{"score":{"name":"#clock","objective":"sec"},"color":"white"},{"text":"  合约等级 ","color":"gray"},{"score":{"name":"#dif","objective":"dif"},"color":"gold"},{"text":"  死亡 ","color":"gray"},{"score":{"name":"*","objective":"death"},"color":"red"}]
+# Elapsed time, contract level and the viewer's own deaths on the action bar.
+# Rewritten when the shown second changes, not on every tick, so the game's own
+# action-bar messages (beds, jukeboxes, ...) get their moment; while the timer
+# stands still (nobody left in the run, the dragon dead) every 40 ticks: the game
+# shows such a text for 60 ticks and fades it over the last 20.
+scoreboard players add #bar clock 1
+execute unless score #shown sec = #clock sec run scoreboard players set #bar clock 40
+execute if score #bar clock matches 40.. run function common:info_bar

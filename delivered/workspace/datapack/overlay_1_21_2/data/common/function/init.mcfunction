@@ -1,4 +1,5 @@
 # The start of a run: once per world, and on every re-application of a pack.
+execute unless score #run QX_pack matches 1.. run function common:first_run
 function common:firstload
 # The first-load function leaves these two alone; the timer starts at 0:00:00.
 scoreboard players set #clock sec 0
