@@ -77,6 +77,8 @@ struct Session {
 Session *g_generation = nullptr;
 Session *g_clicks = nullptr;
 Session *g_painted = nullptr;
+// Every file a generation writes, as the first generation showed them.
+std::vector<std::filesystem::path> g_generatedFiles;
 
 void fullGeneration(benchmark::State &state)
 {
@@ -121,17 +123,17 @@ bool replaceWith(const std::string &path, const unsigned char *bytes, size_t siz
 }
 
 // The least any generation must do, with the durability the product gives
-// its files: write each generated file once; read every file of the pack and
+// its files: write each generated file once (the function files, the twin
+// and the overlays' copies); read every file of the pack and
 // deflate it at the archive's level with one stream, reset between files;
 // write the archive once.
 void floorGeneration(benchmark::State &state)
 {
     const std::filesystem::path pack = g_generation->pack().toStdString();
-    const std::filesystem::path functions = pack / "data" / "common" / "functions";
     std::vector<std::pair<std::string, std::vector<unsigned char>>> generated;
-    for (const char *name : {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"}) {
-        const QByteArray bytes = testsupport::readAll(QString::fromStdString((functions / name).string()));
-        generated.emplace_back((functions / name).string(), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    for (const std::filesystem::path &path : g_generatedFiles) {
+        const QByteArray bytes = testsupport::readAll(QString::fromStdString(path.string()));
+        generated.emplace_back(path.string(), std::vector<unsigned char>(bytes.begin(), bytes.end()));
     }
     const std::string archive = g_generation->dir.filePath(QStringLiteral("floor.zip")).toStdString();
 
@@ -309,7 +311,17 @@ int main(int argc, char *argv[])
         }
         button->click();
     }
-    // One generation first, so that the packing and the floor see the files a generation packs.
+    // One generation first, so that the packing and the floor see the files a generation packs;
+    // the files it stamps anew are the ones it writes.
+    const auto stamps = [&generation] {
+        std::map<std::filesystem::path, std::filesystem::file_time_type> times;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(generation.pack().toStdString())) {
+            if (entry.is_regular_file())
+                times[entry.path()] = entry.last_write_time();
+        }
+        return times;
+    };
+    const auto before = stamps();
     generation.window->pushButton->click();
     if (!generation.window->lastGenerationSucceeded()) {
         std::fprintf(stderr, "oskenda_bench: generation failed: %s\n",
@@ -331,6 +343,12 @@ int main(int argc, char *argv[])
     }
     benchmark::AddCustomContext("cpu_model", cpuModel());
     benchmark::AddCustomContext("pack", std::to_string(packFiles) + " files, " + std::to_string(packBytes) + " bytes");
+    for (const auto &[path, time] : stamps()) {
+        if (before.count(path) == 0 || before.at(path) != time)
+            g_generatedFiles.push_back(path);
+    }
+    // The four function files, the twin tick and each overlay's copy of those five.
+    benchmark::AddCustomContext("files a generation writes", std::to_string(g_generatedFiles.size()));
 
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "contracts/numberforms.h"
 #include "generate/files.h"
+#include "generate/overlays.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -128,7 +129,20 @@ Status Generation::writeFile(const QString &path, const QString &text)
 
 Status Generation::writeFunction(const FunctionText &function)
 {
-    return writeFile(functionFilePath(m_baseFolder, function.fileName), function.text);
+    const Status written = writeFile(functionFilePath(m_baseFolder, function.fileName), function.text);
+    if (!written)
+        return written;
+    const auto derived = releases::derivedFiles(
+        {releases::PackFile{QStringLiteral("data/common/functions/") + function.fileName, function.text.toUtf8()}});
+    if (!derived)
+        return derived.error();
+    const QString pack = templatePackFolder(m_baseFolder);
+    for (const releases::PackFile &file : derived.value()) {
+        const Status copy = writeFile(below(pack, file.path), QString::fromUtf8(file.bytes));
+        if (!copy)
+            return copy;
+    }
+    return success();
 }
 
 }  // namespace generate

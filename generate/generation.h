@@ -2,6 +2,7 @@
 
 #include "contracts/number.h"
 #include "contracts/result.h"
+#include "generate/functions.h"
 #include "generate/functiontext.h"
 
 #include <QLockFile>
@@ -48,7 +49,10 @@ public:
     // Every file a generation writes goes through here, so that each is
     // written under the lock and replaced whole or not at all.
     Status writeFile(const QString &path, const QString &text);
-    // A function file into the function folder.
+    // Writes the function file, then its copies for the releases after 1.16
+    // that the release rules derive from it (for the tick, its twin too),
+    // each whole by the file conventions. The folders must exist: the
+    // template pack has them.
     Status writeFunction(const FunctionText &function);
 
     Generation(const Generation &) = delete;

@@ -36,6 +36,7 @@ Run generate(const QString &base, const QString &reportPath)
 
 enum class Fault {
     FunctionFileIsFolder,
+    OverlayFolderMissing,
     DanglingLink,
     ArchiveNameIsFolder,
 };
@@ -66,6 +67,10 @@ void tst_Faults::failedGenerationLeavesEverything_data()
 
     QTest::newRow("function file replaced by a folder")
         << Fault::FunctionFileIsFolder << kFunctionFolder + QStringLiteral("/tick.mcfunction") << "Is a directory";
+    // The copies for later releases are written like the four files, into folders the pack must have.
+    QTest::newRow("an overlay's function folder missing")
+        << Fault::OverlayFolderMissing << kPack + QStringLiteral("/overlay_1_21_5/data/common/function/qx.mcfunction")
+        << "No such file or directory";
     QTest::newRow("dangling link in the pack")
         << Fault::DanglingLink << kPack + QStringLiteral("/data/gone.json") << "No such file or directory";
     QTest::newRow("archive name taken by a folder") << Fault::ArchiveNameIsFolder << kArchive << "它是一个文件夹";
@@ -91,6 +96,9 @@ void tst_Faults::failedGenerationLeavesEverything()
     case Fault::FunctionFileIsFolder:
         QVERIFY(QFile::remove(path(named)));
         QVERIFY(QDir().mkdir(path(named)));
+        break;
+    case Fault::OverlayFolderMissing:
+        QVERIFY(QDir(QFileInfo(path(named)).path()).removeRecursively());
         break;
     case Fault::DanglingLink:
         QVERIFY(QFile::link(base.filePath(QStringLiteral("no such file")), path(named)));

@@ -38,6 +38,23 @@ QStringList fileLines(const QByteArray &bytes)
     return QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
 }
 
+// Below the template pack: the twin tick and each overlay's copy of the four
+// files and the twin, which every generation writes as well.
+QStringList derivedFiles()
+{
+    QStringList files{QStringLiteral("data/common/functions/tick_1_17.mcfunction")};
+    const QList<QPair<const char *, const char *>> overlays = {{"overlay_1_20_5", "functions"},
+                                                               {"overlay_1_21", "function"},
+                                                               {"overlay_1_21_2", "function"},
+                                                               {"overlay_1_21_5", "function"}};
+    for (const auto &overlay : overlays) {
+        for (const QString &name : kFunctionFiles + QStringList{QStringLiteral("tick_1_17.mcfunction")})
+            files << QStringLiteral("%1/data/common/%2/%3")
+                         .arg(QLatin1String(overlay.first), QLatin1String(overlay.second), name);
+    }
+    return files;
+}
+
 // A function file's text as the window traces it.
 QString traced(const QByteArray &file)
 {
@@ -53,6 +70,8 @@ private slots:
     void generation();
     void fileFormat_data();
     void fileFormat();
+    void derivedCopiesFollowTheSelection_data();
+    void derivedCopiesFollowTheSelection();
     void conflictLeavesEverythingUntouched();
     void stepsInOrder();
     void onePressOneGeneration();
@@ -154,7 +173,9 @@ void tst_Generation::fileFormat_data()
 {
     QTest::addColumn<QString>("file");
     for (const QString &name : kFunctionFiles)
-        QTest::newRow(qPrintable(name)) << name;
+        QTest::newRow(qPrintable(name)) << QStringLiteral("data/common/functions/") + name;
+    for (const QString &path : derivedFiles())
+        QTest::newRow(qPrintable(path)) << path;
 }
 
 void tst_Generation::fileFormat()
@@ -167,7 +188,7 @@ void tst_Generation::fileFormat()
     f.generate();
     QVERIFY(f.w.lastGenerationSucceeded());
 
-    const QByteArray bytes = f.functionFile(file);
+    const QByteArray bytes = readAll(f.path(QStringLiteral("workspace/datapack/") + file));
     QVERIFY(!bytes.isEmpty());
     QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), "starts with a byte-order mark");
     QCOMPARE(QString::fromUtf8(bytes).toUtf8(), bytes);
@@ -175,6 +196,54 @@ void tst_Generation::fileFormat()
     QVERIFY2(bytes.count('\n') == bytes.count("\r\n"), "a line break without CR");
     QVERIFY2(bytes.count('\r') == bytes.count("\r\n"), "a CR without a line break");
     QVERIFY2(!bytes.endsWith('\n'), "ends in a line break");
+}
+
+// The later releases' copies are made from this generation's files, not left
+// as the template pack delivered them, and packed as written.
+void tst_Generation::derivedCopiesFollowTheSelection_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("expected");  // how the line begins
+
+    const QString skeletons =
+        QStringLiteral("item replace entity @e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with ");
+    QTest::newRow("twin tick") << "data/common/functions/tick_1_17.mcfunction" << 18
+                               << skeletons + R"(bow{Enchantments:[{id:"power",lvl:12}]})";
+    QTest::newRow("1.20.5 tick") << "overlay_1_20_5/data/common/functions/tick.mcfunction" << 18
+                                 << skeletons + R"(bow[enchantments={levels:{"minecraft:power":12}}])";
+    QTest::newRow("1.21.5 tick") << "overlay_1_21_5/data/common/function/tick.mcfunction" << 18
+                                 << skeletons + R"(bow[enchantments={"minecraft:power":12}])";
+    QTest::newRow("1.21 dragon")
+        << "overlay_1_21/data/common/function/dragon.mcfunction" << 1
+        << "execute as @e[type=minecraft:ender_dragon] at @s run attribute @s generic.max_health "
+           "modifier add common:qx_dragon_health 1 add_multiplied_total";
+    QTest::newRow("1.21.5 chat")
+        << "overlay_1_21_5/data/common/function/qx.mcfunction" << 2
+        << R"(tellraw @s ["",{"text":"环境：耐力I ","color":"green","hover_event":{"action":"show_text",)"
+           R"("value":{"text":"所有敌对生物生命值提高60%"}}},{"text":"环境：刺激III ")";
+    QTest::newRow("1.21.2 first load") << "overlay_1_21_2/data/common/function/firstload.mcfunction" << 3
+                                       << "scoreboard players set #dif dif 11";
+}
+
+void tst_Generation::derivedCopiesFollowTheSelection()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+
+    Fixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QVERIFY(f.clickCodes({11, 23, 75, 102}));
+    f.generate();
+    QVERIFY(f.w.lastGenerationSucceeded());
+
+    const QByteArray bytes = readAll(f.path(QStringLiteral("workspace/datapack/") + file));
+    const QString written = fileLines(bytes).value(line - 1);
+    QVERIFY2(written.startsWith(expected), qPrintable(written));
+    const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
+    QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
+    QCOMPARE(packed.data(file), bytes);
 }
 
 void tst_Generation::conflictLeavesEverythingUntouched()

@@ -86,7 +86,7 @@ check gzip -t "$prefix/share/doc/oskenda/changelog.gz"
 # The manifest must hold this build's checksum of every file the launcher
 # upgrades, or an unedited copy would pass for an edited one.
 ( cd "$data" && find . -type f ) | sed 's|^\./||' | grep -v -E \
-    '^workspace/datapack/data/common/functions/(qx|dragon|firstload|tick)\.mcfunction$' >"$tmp/upgraded.list"
+    '^workspace/datapack/(overlay_[^/]+/)?data/common/functions?/(qx|dragon|firstload|tick|tick_1_17)\.mcfunction$' >"$tmp/upgraded.list"
 manifest=$prefix/share/oskenda/delivered.sha256
 records_every_file() {
     ok=0
@@ -270,13 +270,15 @@ home=$tmp/home-unchanged
 work=$home/.local/share/oskenda
 mkdir -p "$home"
 run_prefix=$prefix
+# A file no release since the first has changed, whose edit still lets the window start.
+unchanged=workspace/datapack/data/minecraft/tags/entity_types/spider.json
 launch "unchanged release"
-printf 'edited by the player' >"$work/$mcmeta"
+printf 'edited by the player' >"$work/$unchanged"
 rm -f "$work/.oskenda-launch.sha256"
 launch "unchanged release, without records"
-desc="unchanged release: the edited pack.mcmeta is kept and not named"
-check test "$(cat "$work/$mcmeta")" = 'edited by the player'
-check says_not "$mcmeta" "$tmp/launch.err"
+desc="unchanged release: the edited $unchanged is kept and not named"
+check test "$(cat "$work/$unchanged")" = 'edited by the player'
+check says_not "$unchanged" "$tmp/launch.err"
 
 if [ "$failures" -ne 0 ]; then
     echo "--- last launcher output"; cat "$tmp/launch.err"

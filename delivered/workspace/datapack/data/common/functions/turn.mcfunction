@@ -1,2 +1,3 @@
 tag @s add QX_turn
-function common:tick
+# Through the tag, which runs the one tick variant this release could load.
+function #common:tick

@@ -1,0 +1,583 @@
+#include "generate/releaserules.h"
+
+#include "generate/commandtext.h"
+
+#include <QRegularExpression>
+
+namespace generate::releases {
+
+using commandtext::Edit;
+using commandtext::Node;
+using commandtext::Span;
+using commandtext::Tree;
+using commandtext::Word;
+
+namespace {
+
+struct Line {
+    QString text;
+    QVector<Word> words;
+    QVector<int> starts;
+
+    explicit Line(const QString &line)
+        : text(line), words(commandtext::splitWords(line)), starts(commandtext::commandStarts(words))
+    {
+    }
+
+    QString word(int i) const { return i >= 0 && i < words.size() ? words.at(i).text : QString(); }
+    // True when the command at `c` has at least `count` words.
+    bool has(int c, int count) const { return c + count <= words.size(); }
+};
+
+Error ruleError(const QString &reason)
+{
+    return Error{reason};
+}
+
+// "minecraft:generic.max_health" and "generic.max_health" name one attribute;
+// so does "max_health" from 1.21.2 on.
+QString attributeKey(QString attribute)
+{
+    if (attribute.startsWith(QLatin1String("minecraft:")))
+        attribute.remove(0, int(qstrlen("minecraft:")));
+    for (const char *prefix : {"generic.", "player.", "zombie.", "horse."}) {
+        if (attribute.startsWith(QLatin1String(prefix)))
+            return attribute.mid(int(qstrlen(prefix)));
+    }
+    return attribute;
+}
+
+bool isAttributeCommand(const Line &line, int c)
+{
+    return line.word(c) == QLatin1String("attribute") && line.has(c, 4);
+}
+
+// The `modifier` sub-command of an attribute line: "add", "remove", "value", or empty.
+QString modifierAction(const Line &line, int c)
+{
+    return isAttributeCommand(line, c) && line.word(c + 3) == QLatin1String("modifier") ? line.word(c + 4) : QString();
+}
+
+// The word that holds an item stack (`item replace … with ITEM`, `give TARGET ITEM`), or -1.
+int itemStackWord(const Line &line, int c)
+{
+    if (line.word(c) == QLatin1String("give"))
+        return line.has(c, 3) ? c + 2 : -1;
+    if (line.word(c) != QLatin1String("item") || line.word(c + 1) != QLatin1String("replace"))
+        return -1;
+    for (int i = c + 2; i + 1 < line.words.size(); ++i) {
+        if (line.word(i) == QLatin1String("with"))
+            return i + 1;
+    }
+    return -1;
+}
+
+// Every word of the line that holds an item stack.
+QVector<Word> itemStacks(const Line &line)
+{
+    QVector<Word> items;
+    for (int c : line.starts) {
+        const int at = itemStackWord(line, c);
+        if (at >= 0)
+            items << line.words.at(at);
+    }
+    return items;
+}
+
+Result<QString> replaceItem(const QString &text, const ModifierIds &)
+{
+    const Line line(text);
+    QVector<Edit> edits;
+    for (int c : line.starts) {
+        if (line.word(c) != QLatin1String("replaceitem"))
+            continue;
+        const QString kind = line.word(c + 1);
+        // entity TARGET SLOT ITEM, block X Y Z SLOT ITEM
+        const int item = kind == QLatin1String("entity") ? c + 4 : kind == QLatin1String("block") ? c + 6 : -1;
+        if (item < 0 || item >= line.words.size())
+            return ruleError(QStringLiteral("replaceitem 缺少物品"));
+        edits << Edit{line.words.at(c), QStringLiteral("item replace")}
+              << Edit{Span{line.words.at(item).begin, line.words.at(item).begin}, QStringLiteral("with ")};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+Result<QString> operationNames(const QString &text, const ModifierIds &)
+{
+    static const QHash<QString, QString> renamed = {
+        {QStringLiteral("add"), QStringLiteral("add_value")},
+        {QStringLiteral("multiply_base"), QStringLiteral("add_multiplied_base")},
+        {QStringLiteral("multiply"), QStringLiteral("add_multiplied_total")},
+    };
+    const Line line(text);
+    QVector<Edit> edits;
+    for (int c : line.starts) {
+        if (modifierAction(line, c) != QLatin1String("add"))
+            continue;
+        // modifier add UUID NAME AMOUNT OPERATION
+        const QString operation = line.word(c + 8);
+        if (!renamed.contains(operation))
+            return ruleError(QStringLiteral("未知的修饰符运算“%1”").arg(operation));
+        edits << Edit{line.words.at(c + 8), renamed.value(operation)};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+QString qualified(const QString &id)
+{
+    return id.contains(QLatin1Char(':')) ? id : QStringLiteral("minecraft:") + id;
+}
+
+// 1.16's Enchantments list as the enchantments component; an item without
+// any level above 0 is the plain item, since the component refuses level 0
+// (which enchants nothing anyway).
+Result<QString> itemComponents(const QString &text, const ModifierIds &)
+{
+    QVector<Edit> edits;
+    for (const Word &item : itemStacks(Line(text))) {
+        const int brace = item.text.indexOf(QLatin1Char('{'));
+        if (brace < 0)
+            continue;
+        const Tree tree = commandtext::parseValue(text, item.begin + brace);
+        if (!tree.ok() || tree.nodes.first().end != item.end)
+            return ruleError(QStringLiteral("物品“%1”的 NBT 无法读取").arg(item.text));
+        QStringList levels;
+        for (int member : tree.nodes.first().children) {
+            const Node &node = tree.nodes.at(member);
+            if (node.keyText != QLatin1String("Enchantments") || node.kind != Node::List)
+                return ruleError(QStringLiteral("物品 NBT 中的“%1”没有对应的物品组件").arg(node.keyText));
+            for (int entry : node.children) {
+                const int id = tree.member(entry, QStringLiteral("id"));
+                const int lvl = tree.member(entry, QStringLiteral("lvl"));
+                if (id < 0 || lvl < 0)
+                    return ruleError(QStringLiteral("附魔缺少 id 或 lvl"));
+                bool ok = false;
+                const int level =
+                    QString(tree.nodes.at(lvl).text).remove(QRegularExpression(QStringLiteral("[bBsSlL]$"))).toInt(&ok);
+                if (!ok || level > 255)
+                    return ruleError(QStringLiteral("附魔等级“%1”不在 0 到 255 之间").arg(tree.nodes.at(lvl).text));
+                if (level > 0)
+                    levels
+                        << QStringLiteral("\"%1\":%2").arg(qualified(tree.nodes.at(id).text), QString::number(level));
+            }
+        }
+        const QString id = item.text.left(brace);
+        edits << Edit{item,
+                      levels.isEmpty()
+                          ? id
+                          : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(id, levels.join(QLatin1Char(',')))};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+Result<QString> modifierIds(const QString &text, const ModifierIds &ids)
+{
+    const Line line(text);
+    QVector<Edit> edits;
+    for (int c : line.starts) {
+        const QString action = modifierAction(line, c);
+        // add UUID NAME …, remove UUID, value get UUID
+        int uuid = -1;
+        int last = -1;
+        if (action == QLatin1String("add") && line.has(c, 7)) {
+            uuid = c + 5;
+            last = c + 6;
+        } else if (action == QLatin1String("remove") && line.has(c, 6)) {
+            uuid = last = c + 5;
+        } else if (action == QLatin1String("value") && line.word(c + 5) == QLatin1String("get") && line.has(c, 7)) {
+            uuid = last = c + 6;
+        } else if (!action.isEmpty()) {
+            return ruleError(QStringLiteral("无法识别的修饰符命令"));
+        } else {
+            continue;
+        }
+        const QString id = ids.idFor(line.word(uuid), line.word(c + 2));
+        if (id.isEmpty()) {
+            return ruleError(QStringLiteral("包中没有命令以名称添加修饰符 %1（属性 %2），它在 1.21 起的 id 无从得知")
+                                 .arg(line.word(uuid), line.word(c + 2)));
+        }
+        edits << Edit{Span{line.words.at(uuid).begin, line.words.at(last).end}, id};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+Result<QString> attributePrefix(const QString &text, const ModifierIds &)
+{
+    const Line line(text);
+    QVector<Edit> edits;
+    for (int c : line.starts) {
+        if (!isAttributeCommand(line, c))
+            continue;
+        const QString attribute = line.word(c + 2);
+        const QString key = attributeKey(attribute);
+        if (!attribute.endsWith(QLatin1Char('.') + key))
+            continue;
+        const bool qualifiedId = attribute.startsWith(QLatin1String("minecraft:"));
+        edits << Edit{line.words.at(c + 2), qualifiedId ? QStringLiteral("minecraft:") + key : key};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+// A key renamed in the quoting it had.
+QString renamedKey(const QString &text, const Span &key, const QString &name)
+{
+    const QChar first = text.at(key.begin);
+    return first == QLatin1Char('"') || first == QLatin1Char('\'') ? first + name + first : name;
+}
+
+// hoverEvent/clickEvent of JSON text as hover_event/click_event, whose value
+// field is named after what it holds.
+Result<QString> textEvents(const QString &text, const ModifierIds &)
+{
+    static const QHash<QString, QString> clickField = {
+        {QStringLiteral("run_command"), QStringLiteral("command")},
+        {QStringLiteral("suggest_command"), QStringLiteral("command")},
+        {QStringLiteral("open_url"), QStringLiteral("url")},
+        {QStringLiteral("open_file"), QStringLiteral("path")},
+        {QStringLiteral("change_page"), QStringLiteral("page")},
+        {QStringLiteral("copy_to_clipboard"), QStringLiteral("value")},
+    };
+    const Line line(text);
+    QVector<Edit> edits;
+    for (const Word &word : line.words) {
+        if (!word.text.startsWith(QLatin1Char('{')) && !word.text.startsWith(QLatin1Char('[')))
+            continue;
+        const Tree tree = commandtext::parseValue(text, word.begin);
+        if (!tree.ok())
+            continue;
+        for (int n = 0; n < tree.nodes.size(); ++n) {
+            const Node &event = tree.nodes.at(n);
+            const bool hover = event.keyText == QLatin1String("hoverEvent");
+            if ((!hover && event.keyText != QLatin1String("clickEvent")) || event.kind != Node::Compound)
+                continue;
+            const int action = tree.member(n, QStringLiteral("action"));
+            const QString actionName = action < 0 ? QString() : tree.nodes.at(action).text;
+            edits << Edit{
+                event.key,
+                renamedKey(text, event.key, hover ? QStringLiteral("hover_event") : QStringLiteral("click_event"))};
+            if (hover) {
+                if (actionName != QLatin1String("show_text"))
+                    return ruleError(QStringLiteral("悬停事件“%1”没有新写法").arg(actionName));
+                const int contents = tree.member(n, QStringLiteral("contents"));
+                if (contents >= 0)
+                    edits << Edit{tree.nodes.at(contents).key,
+                                  renamedKey(text, tree.nodes.at(contents).key, QStringLiteral("value"))};
+                continue;
+            }
+            const int value = tree.member(n, QStringLiteral("value"));
+            if (!clickField.contains(actionName) || value < 0)
+                return ruleError(QStringLiteral("点击事件“%1”没有新写法").arg(actionName));
+            const Node &field = tree.nodes.at(value);
+            edits << Edit{field.key, renamedKey(text, field.key, clickField.value(actionName))};
+            // The page is a number now.
+            if (actionName == QLatin1String("change_page") && field.kind == Node::String)
+                edits << Edit{field, field.text};
+        }
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+Result<QString> flatEnchantments(const QString &text, const ModifierIds &)
+{
+    static const QRegularExpression levels(QStringLiteral("enchantments=\\{levels:(\\{[^{}]*\\})\\}"));
+    QVector<Edit> edits;
+    for (const Word &item : itemStacks(Line(text))) {
+        const QRegularExpressionMatch match = levels.match(item.text);
+        if (match.hasMatch()) {
+            edits << Edit{Span{item.begin + match.capturedStart(), item.begin + match.capturedEnd()},
+                          QStringLiteral("enchantments=") + match.captured(1)};
+        }
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+// The slotNames of 1.16's drop-chance lists, in list order.
+const QHash<QString, QStringList> &dropChanceSlots()
+{
+    static const QHash<QString, QStringList> slotNames = {
+        {QStringLiteral("HandDropChances"), {QStringLiteral("mainhand"), QStringLiteral("offhand")}},
+        {QStringLiteral("ArmorDropChances"),
+         {QStringLiteral("feet"), QStringLiteral("legs"), QStringLiteral("chest"), QStringLiteral("head")}},
+    };
+    return slotNames;
+}
+
+// HandDropChances/ArmorDropChances as the one drop_chances compound keyed by
+// slot, in entity NBT and in NBT paths. Slots left out keep their chance.
+Result<QString> dropChances(const QString &text, const ModifierIds &)
+{
+    const Line line(text);
+    QVector<Edit> edits;
+    for (const Word &word : line.words) {
+        if (!word.text.startsWith(QLatin1Char('{')))
+            continue;
+        const Tree tree = commandtext::parseValue(text, word.begin);
+        if (!tree.ok())
+            continue;
+        QStringList members;
+        QStringList chances;
+        int firstChance = -1;
+        for (int member : tree.nodes.first().children) {
+            const Node &node = tree.nodes.at(member);
+            const QString whole = text.mid(node.key.begin, node.end - node.key.begin);
+            if (!dropChanceSlots().contains(node.keyText)) {
+                members << whole;
+                continue;
+            }
+            const QStringList slotNames = dropChanceSlots().value(node.keyText);
+            if (node.kind != Node::List || node.children.size() > slotNames.size())
+                return ruleError(QStringLiteral("“%1”应为最多 %2 个数的列表").arg(node.keyText).arg(slotNames.size()));
+            for (int i = 0; i < node.children.size(); ++i)
+                chances << slotNames.at(i) + QLatin1Char(':') + tree.nodes.at(node.children.at(i)).text;
+            if (firstChance < 0) {
+                firstChance = members.size();
+                members << QString();
+            }
+        }
+        if (firstChance < 0)
+            continue;
+        members[firstChance] = QStringLiteral("drop_chances:{") + chances.join(QLatin1Char(',')) + QLatin1Char('}');
+        edits << Edit{word, QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')};
+    }
+    static const QRegularExpression path(QStringLiteral("^(HandDropChances|ArmorDropChances)(?:\\[(\\d+)\\])?"));
+    for (int c : line.starts) {
+        const QString action = line.word(c + 1);
+        if (line.word(c) != QLatin1String("data") || line.word(c + 2) != QLatin1String("entity")
+            || !(action == QLatin1String("modify") || action == QLatin1String("get")
+                 || action == QLatin1String("remove"))
+            || !line.has(c, 5))
+            continue;
+        const Word &nbtPath = line.words.at(c + 4);
+        const QRegularExpressionMatch match = path.match(nbtPath.text);
+        if (!match.hasMatch())
+            continue;
+        const QStringList slotNames = dropChanceSlots().value(match.captured(1));
+        const int index = match.captured(2).isEmpty() ? -1 : match.captured(2).toInt();
+        if (index < 0 || index >= slotNames.size())
+            return ruleError(QStringLiteral("NBT 路径“%1”没有对应的槽位").arg(nbtPath.text));
+        edits << Edit{Span{nbtPath.begin, nbtPath.begin + match.capturedEnd()},
+                      QStringLiteral("drop_chances.") + slotNames.at(index)};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
+// Folders that 1.21 names in the singular; the plural ones it ignores.
+const QVector<QPair<QString, QString>> &singularFolders()
+{
+    static const QVector<QPair<QString, QString>> folders = {
+        {QStringLiteral("functions/"), QStringLiteral("function/")},
+        {QStringLiteral("tags/functions/"), QStringLiteral("tags/function/")},
+        {QStringLiteral("tags/entity_types/"), QStringLiteral("tags/entity_type/")},
+        {QStringLiteral("tags/blocks/"), QStringLiteral("tags/block/")},
+        {QStringLiteral("tags/items/"), QStringLiteral("tags/item/")},
+        {QStringLiteral("tags/fluids/"), QStringLiteral("tags/fluid/")},
+        {QStringLiteral("tags/game_events/"), QStringLiteral("tags/game_event/")},
+        {QStringLiteral("advancements/"), QStringLiteral("advancement/")},
+        {QStringLiteral("loot_tables/"), QStringLiteral("loot_table/")},
+        {QStringLiteral("predicates/"), QStringLiteral("predicate/")},
+        {QStringLiteral("recipes/"), QStringLiteral("recipe/")},
+        {QStringLiteral("structures/"), QStringLiteral("structure/")},
+        {QStringLiteral("item_modifiers/"), QStringLiteral("item_modifier/")},
+    };
+    return folders;
+}
+constexpr int kSingularFoldersFormat = 48;
+// From here the overlay's tag runs its own tick alone.
+constexpr int kOneTickFormat = 41;
+
+// Mobs that later releases bring, in the entity-type tags of the pack where
+// they belong: the bogged is a skeleton, the breeze and the creaking hostile.
+struct TagAddition {
+    int format;
+    const char *tag;
+    const char *entity;
+};
+const TagAddition kTagAdditions[] = {
+    {48, "data/minecraft/tags/entity_types/skeleton.json", "minecraft:bogged"},
+    {48, "data/minecraft/tags/entity_types/mob.json", "minecraft:breeze"},
+    {57, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking"},
+};
+
+Result<QByteArray> addToTag(const QByteArray &bytes, const QStringList &entities)
+{
+    const QString text = QString::fromUtf8(bytes);
+    const Tree tree = commandtext::parseValue(text);
+    const int values = tree.member(0, QStringLiteral("values"));
+    if (values < 0 || tree.nodes.at(values).kind != Node::List || tree.nodes.at(values).children.isEmpty())
+        return ruleError(QStringLiteral("标签文件没有非空的 values 列表"));
+    const Node &last = tree.nodes.at(tree.nodes.at(values).children.last());
+    const int lineStart = text.lastIndexOf(QLatin1Char('\n'), last.begin) + 1;
+    const QString indent = text.mid(lineStart, last.begin - lineStart);
+    const QString lineBreak = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString added;
+    for (const QString &entity : entities)
+        added += QLatin1Char(',') + lineBreak + indent + QLatin1Char('"') + entity + QLatin1Char('"');
+    return commandtext::applyEdits(text, {Edit{Span{last.end, last.end}, added}}).toUtf8();
+}
+
+QByteArray oneTickTag(const QByteArray &base)
+{
+    const QString lineBreak = base.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return QStringList{QStringLiteral("{"), QStringLiteral("    \"values\": ["),
+                       QStringLiteral("        \"%1:tick\"").arg(QLatin1String(kNamespace)), QStringLiteral("    ]"),
+                       QStringLiteral("}")}
+               .join(lineBreak)
+               .toUtf8()
+        + (base.endsWith('\n') ? lineBreak.toUtf8() : QByteArray());
+}
+
+QString pathFor(const QString &path, int format)
+{
+    // data/<namespace>/<folder>/…
+    const int folder = path.indexOf(QLatin1Char('/'), int(qstrlen("data/"))) + 1;
+    if (!path.startsWith(QLatin1String("data/")) || folder <= 0 || format < kSingularFoldersFormat)
+        return path;
+    for (const auto &rename : singularFolders()) {
+        if (path.midRef(folder).startsWith(rename.first))
+            return path.left(folder) + rename.second + path.mid(folder + rename.first.size());
+    }
+    return path;
+}
+
+}  // namespace
+
+const QVector<ReleaseRange> &releaseRanges()
+{
+    static const QVector<ReleaseRange> ranges = {
+        {6, 6, "1.16.2–1.16.5", nullptr},
+        {kTwinFormat, 26, "1.17–1.20.4", nullptr},
+        {41, 41, "1.20.5–1.20.6", "overlay_1_20_5"},
+        {48, 48, "1.21–1.21.1", "overlay_1_21"},
+        {57, 61, "1.21.2–1.21.4", "overlay_1_21_2"},
+        {71, 81, "1.21.5–1.21.8", "overlay_1_21_5"},
+    };
+    return ranges;
+}
+
+QVector<ReleaseRange> overlayRanges()
+{
+    QVector<ReleaseRange> overlays;
+    for (const ReleaseRange &range : releaseRanges()) {
+        if (range.overlay)
+            overlays << range;
+    }
+    return overlays;
+}
+
+const QVector<CommandRule> &commandRules()
+{
+    static const QVector<CommandRule> rules = {
+        {7, "replaceitem → item replace … with", "replaceitem", replaceItem},
+        {41, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
+         operationNames},
+        {41, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},
+        {48, "modifier UUID and name → one id in the pack's namespace", " modifier ", modifierIds},
+        {57, "attribute ids without generic.", "attribute ", attributePrefix},
+        {71, "hoverEvent/clickEvent → hover_event/click_event", "Event", textEvents},
+        {71, "enchantments component without levels", "levels:", flatEnchantments},
+        {71, "HandDropChances/ArmorDropChances → drop_chances", "DropChances", dropChances},
+    };
+    return rules;
+}
+
+Status ModifierIds::read(const QString &functionText, const QString &fileName)
+{
+    static const QRegularExpression validId(QStringLiteral("^[a-z0-9_.-]+$"));
+    const QStringList lines = functionText.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const Line line(lines.at(n).trimmed());
+        for (int c : line.starts) {
+            if (modifierAction(line, c) != QLatin1String("add") || !line.has(c, 7))
+                continue;
+            const QString key = line.word(c + 5).toLower() + QLatin1Char('|') + attributeKey(line.word(c + 2));
+            const QString name = line.word(c + 6).toLower();
+            const QString where = QStringLiteral("%1 第 %2 行").arg(fileName).arg(n + 1);
+            if (!validId.match(name).hasMatch())
+                return Error{QStringLiteral("%1：修饰符名称“%2”不能用作 id").arg(where, line.word(c + 6))};
+            const QString known = m_names.value(key);
+            if (!known.isEmpty() && known != name) {
+                return Error{QStringLiteral("%1：修饰符 %2 在同一属性上已以“%3”命名（%4）")
+                                 .arg(where, line.word(c + 5), known, m_origins.value(key))};
+            }
+            m_names.insert(key, name);
+            m_origins.insert(key, where);
+        }
+    }
+    return success();
+}
+
+QString ModifierIds::idFor(const QString &uuid, const QString &attribute) const
+{
+    const QString name = m_names.value(uuid.toLower() + QLatin1Char('|') + attributeKey(attribute));
+    return name.isEmpty() ? QString() : QLatin1String(kNamespace) + QLatin1Char(':') + name;
+}
+
+Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+        return line;
+    // The game trims a line; the rules read it from its first word.
+    const int indent = line.indexOf(trimmed.at(0));
+    QString converted = line.mid(indent);
+    for (const CommandRule &rule : commandRules()) {
+        if (rule.format > format)
+            break;
+        if (rule.format <= from || !converted.contains(QLatin1String(rule.needle)))
+            continue;
+        auto next = rule.apply(converted, ids);
+        if (!next)
+            return next.error();
+        converted = std::move(next).value();
+    }
+    return line.left(indent) + converted;
+}
+
+Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        QString &line = lines[n];
+        const bool crlf = line.endsWith(QLatin1Char('\r'));
+        auto converted = convertLine(crlf ? line.left(line.size() - 1) : line, format, ids, from);
+        if (!converted)
+            return Error{QStringLiteral("第 %1 行：%2").arg(n + 1).arg(converted.error().message)};
+        line = converted.value() + (crlf ? QStringLiteral("\r") : QString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds &ids, int from)
+{
+    PackFile out{pathFor(file.path, format), file.bytes};
+    if (file.path.endsWith(QLatin1String(".mcfunction"))) {
+        auto text = convertFunction(QString::fromUtf8(file.bytes), format, ids, from);
+        if (!text)
+            return Error{QStringLiteral("%1 %2").arg(file.path, text.error().message)};
+        out.bytes = text.value().toUtf8();
+        return out;
+    }
+    if (file.path == QLatin1String(kTickTagPath) && format >= kOneTickFormat && from < kOneTickFormat) {
+        out.bytes = oneTickTag(file.bytes);
+        return out;
+    }
+    QStringList entities;
+    for (const TagAddition &addition : kTagAdditions) {
+        if (addition.format <= format && addition.format > from && file.path == QLatin1String(addition.tag))
+            entities << QLatin1String(addition.entity);
+    }
+    if (!entities.isEmpty()) {
+        auto bytes = addToTag(file.bytes, entities);
+        if (!bytes)
+            return Error{QStringLiteral("%1：%2").arg(file.path, bytes.error().message)};
+        out.bytes = bytes.value();
+    }
+    return out;
+}
+
+QString overlayPath(const QString &path, const ReleaseRange &range)
+{
+    return QLatin1String(range.overlay) + QLatin1Char('/') + pathFor(path, range.format);
+}
+
+}  // namespace generate::releases

@@ -1,0 +1,436 @@
+#include "generate/functions.h"
+#include "generate/overlays.h"
+#include "generate/releaserules.h"
+#include "generate/tick.h"
+
+#include <QFile>
+#include <QtTest>
+
+using generate::FunctionText;
+using generate::releases::ModifierIds;
+using generate::releases::PackFile;
+
+namespace {
+
+const QString kTemplatePack = QStringLiteral(OSKENDA_DELIVERED_DIR "/workspace/datapack");
+
+// Data pack formats of the ranges, by their first release.
+constexpr int k1_16 = 6;
+constexpr int k1_17 = 7;
+constexpr int k1_20_5 = 41;
+constexpr int k1_21 = 48;
+constexpr int k1_21_2 = 57;
+constexpr int k1_21_4 = 61;
+constexpr int k1_21_5 = 71;
+
+FunctionText generated(const QString &file, const QList<int> &cvqx)
+{
+    const Selection selection{cvqx, {}};
+    if (file == QLatin1String("qx"))
+        return generate::tellrawFunction(selection);
+    if (file == QLatin1String("dragon"))
+        return generate::dragonFunction(selection);
+    if (file == QLatin1String("firstload"))
+        return generate::firstloadFunction(selection, Number::integer(0));
+    return generate::tickFunction(selection);
+}
+
+// The ids that the generated files and the template pack give their modifiers.
+ModifierIds packModifierIds()
+{
+    ModifierIds ids;
+    const auto base = generate::releases::readBaseFiles(kTemplatePack);
+    for (const PackFile &file : base.value()) {
+        if (file.path.endsWith(QLatin1String(".mcfunction")))
+            ids.read(QString::fromUtf8(file.bytes), file.path).value();
+    }
+    return ids;
+}
+
+QByteArray templateFile(const QString &path)
+{
+    QFile file(kTemplatePack + QLatin1Char('/') + path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class tst_ReleaseRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void convertsGeneratedLines_data();
+    void convertsGeneratedLines();
+    void convertsOtherForms_data();
+    void convertsOtherForms();
+    void refusesWhatHasNoLaterForm_data();
+    void refusesWhatHasNoLaterForm();
+    void oneUuidNamesOneModifierPerAttribute();
+    void twinChangesOnlyTheItemLine_data();
+    void twinChangesOnlyTheItemLine();
+    void generationDerivesTwinAndOverlayCopies();
+    void rangeByRangeEqualsAllAtOnce();
+    void convertsPackFiles_data();
+    void convertsPackFiles();
+    void packMetaDeclaresEveryOverlay();
+    void rulesAreInReleaseOrder();
+};
+
+void tst_ReleaseRules::convertsGeneratedLines_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<int>>("cvqx");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+
+    const QString skeletons = QStringLiteral("@e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon");
+    QTest::newRow("1.16 reads its own text")
+        << "tick" << QList<int>{23, 75} << 18 << k1_16
+        << "replaceitem entity " + skeletons + R"( bow{Enchantments:[{id:"power",lvl:12}]})";
+    QTest::newRow("twin: replaceitem becomes item replace, the NBT stays")
+        << "tick" << QList<int>{23, 75} << 18 << k1_17
+        << "item replace entity " + skeletons + R"( with bow{Enchantments:[{id:"power",lvl:12}]})";
+    QTest::newRow("1.20.5: power as the enchantments component")
+        << "tick" << QList<int>{23, 75} << 18 << k1_20_5
+        << "item replace entity " + skeletons + R"( with bow[enchantments={levels:{"minecraft:power":12}}])";
+    QTest::newRow("1.20.5: power 0 is a plain bow, as the component refuses level 0")
+        << "tick" << QList<int>{} << 18 << k1_20_5 << "item replace entity " + skeletons + " with bow";
+    QTest::newRow("1.21.4 keeps the levels form")
+        << "tick" << QList<int>{23, 75} << 18 << k1_21_4
+        << "item replace entity " + skeletons + R"( with bow[enchantments={levels:{"minecraft:power":12}}])";
+    QTest::newRow("1.21.5: flat enchantments")
+        << "tick" << QList<int>{23, 75} << 18 << k1_21_5
+        << "item replace entity " + skeletons + R"( with bow[enchantments={"minecraft:power":12}])";
+
+    const QString dragonHealth = QStringLiteral("execute as @e[type=minecraft:ender_dragon] at @s run attribute @s ");
+    QTest::newRow("1.20.5: multiply becomes add_multiplied_total") << "dragon" << QList<int>{101} << 1 << k1_20_5
+                                                                   << dragonHealth
+            + "generic.max_health modifier add 100af772-b04b-49cb-948d-abb3cb0bc455 QX_dragon_health 0.5 add_multiplied_total";
+    QTest::newRow("1.21: UUID and name become one id in the pack's namespace")
+        << "dragon" << QList<int>{101} << 1 << k1_21
+        << dragonHealth + "generic.max_health modifier add common:qx_dragon_health 0.5 add_multiplied_total";
+    QTest::newRow("1.21.2: generic. goes from a bare attribute id")
+        << "dragon" << QList<int>{103} << 1 << k1_21_2
+        << dragonHealth + "max_health modifier add common:qx_dragon_health 1.5 add_multiplied_total";
+    QTest::newRow("1.21.2: generic. goes from a namespaced attribute id")
+        << "tick" << QList<int>{152} << 22 << k1_21_2
+        << "execute as @a run attribute @s minecraft:attack_speed base set 3.4";
+    QTest::newRow("one UUID on movement speed is the players' speed modifier")
+        << "tick" << QList<int>{203} << 79 << k1_21
+        << "execute as @a run attribute @s minecraft:generic.movement_speed modifier add common:player_speed -0.4 add_multiplied_total";
+    QTest::newRow("the same UUID on attack damage is the mobs' attack modifier")
+        << "tick" << QList<int>{23} << 30 << k1_21
+        << "execute as @e[type=#mob] run attribute @s minecraft:generic.attack_damage modifier add common:qx_mob_attack 0.9 add_multiplied_total";
+    QTest::newRow("every rule up to 1.21.5 on one line")
+        << "tick" << QList<int>{13} << 8 << k1_21_5
+        << "execute as @e[type=#zombie] at @s run attribute @s max_health modifier add common:qx_died_health 1.6 add_multiplied_total";
+
+    const QString entry11 = QStringLiteral(R"(tellraw @s ["",{"text":"环境：耐力I ","color":"green",)");
+    QTest::newRow("hover text stays hoverEvent up to 1.21.4")
+        << "qx" << QList<int>{11} << 2 << k1_21_4
+        << entry11 + R"("hoverEvent":{"action":"show_text","contents":{"text":"所有敌对生物生命值提高60%"}}}])";
+    QTest::newRow("1.21.5: hover text is hover_event with value")
+        << "qx" << QList<int>{11} << 2 << k1_21_5
+        << entry11 + R"("hover_event":{"action":"show_text","value":{"text":"所有敌对生物生命值提高60%"}}}])";
+    QTest::newRow("a comment stays as it is")
+        << "tick" << QList<int>{} << 6 << k1_21_5 << QStringLiteral("#亡灵类生物属性");
+    QTest::newRow("a line no rule concerns stays as it is")
+        << "firstload" << QList<int>{} << 19 << k1_21_5 << "gamerule sendCommandFeedback false";
+}
+
+void tst_ReleaseRules::convertsGeneratedLines()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<int>, cvqx);
+    QFETCH(int, line);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+
+    const FunctionText function = generated(file, cvqx);
+    ModifierIds ids;
+    QVERIFY(ids.read(function.text, function.fileName));
+    const QString original = function.text.split(QLatin1Char('\n')).value(line - 1);
+    const auto converted = generate::releases::convertLine(original, format, ids);
+    QVERIFY2(converted, qPrintable(converted.error().message));
+    QCOMPARE(converted.value(), expected);
+}
+
+void tst_ReleaseRules::convertsOtherForms_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a removal finds its id through UUID and attribute: players' speed")
+        << "attribute @s minecraft:generic.movement_speed modifier remove 100af762-b04b-49cb-958d-abb3cb0bcd45" << k1_21
+        << "attribute @s minecraft:generic.movement_speed modifier remove common:player_speed";
+    QTest::newRow("a removal finds its id through UUID and attribute: mobs' attack")
+        << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:generic.attack_damage modifier remove "
+           "100af762-b04b-49cb-958d-abb3cb0bcd45"
+        << k1_21_2
+        << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:attack_damage modifier remove common:qx_mob_attack";
+    QTest::newRow("a modifier's value by its id")
+        << "attribute @s generic.max_health modifier value get 100af772-b04b-49cb-958d-abb3cb0bc455 10" << k1_21
+        << "attribute @s generic.max_health modifier value get common:qx_mob_health 10";
+    QTest::newRow("replaceitem into a block, with a count")
+        << "replaceitem block 1 64 -3 container.0 minecraft:stone 2" << k1_17
+        << "item replace block 1 64 -3 container.0 with minecraft:stone 2";
+    QTest::newRow("give with two enchantments, one at level 0")
+        << R"(give @s bow{Enchantments:[{id:"minecraft:power",lvl:3s},{id:"punch",lvl:0s}]})" << k1_20_5
+        << R"(give @s bow[enchantments={levels:{"minecraft:power":3}}])";
+    QTest::newRow("hand drop chances stay a list up to 1.21.4")
+        << "execute as @e[type=minecraft:skeleton] run data merge entity @s {HandDropChances:[0.0f,0.085f]}" << k1_21_4
+        << "execute as @e[type=minecraft:skeleton] run data merge entity @s {HandDropChances:[0.0f,0.085f]}";
+    QTest::newRow("1.21.5: hand drop chances by slot")
+        << "execute as @e[type=minecraft:skeleton] run data merge entity @s {HandDropChances:[0.0f,0.085f]}" << k1_21_5
+        << "execute as @e[type=minecraft:skeleton] run data merge entity @s {drop_chances:{mainhand:0.0f,offhand:0.085f}}";
+    QTest::newRow("1.21.5: armour and hand chances in one compound, other members kept")
+        << "summon zombie ~ ~ ~ {ArmorDropChances:[0.1f,0.2f,0.3f,0.4f],Silent:1b,HandDropChances:[0.5f]}" << k1_21_5
+        << "summon zombie ~ ~ ~ {drop_chances:{feet:0.1f,legs:0.2f,chest:0.3f,head:0.4f,mainhand:0.5f},Silent:1b}";
+    QTest::newRow("1.21.5: one drop chance by its path")
+        << "data modify entity @s HandDropChances[0] set value 0.0f" << k1_21_5
+        << "data modify entity @s drop_chances.mainhand set value 0.0f";
+    QTest::newRow("1.21.5: click event runs a command")
+        << R"(tellraw @s {"text":"x","clickEvent":{"action":"run_command","value":"/trigger info set 1"}})" << k1_21_5
+        << R"(tellraw @s {"text":"x","click_event":{"action":"run_command","command":"/trigger info set 1"}})";
+    QTest::newRow("1.21.5: a page is a number")
+        << R"(tellraw @s {"text":"x","clickEvent":{"action":"change_page","value":"3"}})" << k1_21_5
+        << R"(tellraw @s {"text":"x","click_event":{"action":"change_page","page":3}})";
+    QTest::newRow("1.21.5: hover text given as a plain string")
+        << R"(title @a actionbar {"text":"x","hoverEvent":{"contents":"y","action":"show_text"}})" << k1_21_5
+        << R"(title @a actionbar {"text":"x","hover_event":{"value":"y","action":"show_text"}})";
+    QTest::newRow("an apostrophe in a message is no string")
+        << "say don't replaceitem entity @s weapon stone" << k1_21_5 << "say don't replaceitem entity @s weapon stone";
+    QTest::newRow("indentation is kept") << "    replaceitem entity @s weapon stone" << k1_17
+                                         << "    item replace entity @s weapon with stone";
+}
+
+void tst_ReleaseRules::convertsOtherForms()
+{
+    QFETCH(QString, line);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+
+    const auto converted = generate::releases::convertLine(line, format, packModifierIds());
+    QVERIFY2(converted, qPrintable(converted.error().message));
+    QCOMPARE(converted.value(), expected);
+}
+
+void tst_ReleaseRules::refusesWhatHasNoLaterForm_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("removal of a modifier the pack never adds")
+        << "attribute @s minecraft:generic.armor modifier remove 100af762-b04b-49cb-958d-abb3cb0bcd45" << k1_21
+        << "100af762-b04b-49cb-958d-abb3cb0bcd45";
+    QTest::newRow("item NBT beyond enchantments") << "give @s bow{Unbreakable:1b}" << k1_20_5 << "Unbreakable";
+    QTest::newRow("an enchantment level the component cannot hold")
+        << R"(give @s bow{Enchantments:[{id:"power",lvl:300}]})" << k1_20_5 << "300";
+    QTest::newRow("an unknown modifier operation")
+        << "attribute @s generic.armor modifier add 1-2-3-4-5 x 1 times" << k1_20_5 << "times";
+    QTest::newRow("a hover that shows an item")
+        << R"(tellraw @s {"text":"x","hoverEvent":{"action":"show_item","contents":{"id":"stone"}}})" << k1_21_5
+        << "show_item";
+    QTest::newRow("a whole drop-chance list by its path")
+        << "data get entity @s HandDropChances" << k1_21_5 << "HandDropChances";
+}
+
+void tst_ReleaseRules::refusesWhatHasNoLaterForm()
+{
+    QFETCH(QString, line);
+    QFETCH(int, format);
+    QFETCH(QString, reason);
+
+    const auto converted = generate::releases::convertLine(line, format, packModifierIds());
+    QVERIFY2(!converted, qPrintable(converted.ok() ? converted.value() : QString()));
+    QVERIFY2(converted.error().message.contains(reason), qPrintable(converted.error().message));
+    // Where the rule is not yet due, the line passes as it is.
+    QVERIFY(generate::releases::convertLine(line, k1_16, packModifierIds()));
+}
+
+void tst_ReleaseRules::oneUuidNamesOneModifierPerAttribute()
+{
+    ModifierIds ids;
+    QVERIFY(ids.read(QStringLiteral("attribute @s generic.armor modifier add 1-2-3-4-5 A 1 add\n"
+                                    "attribute @s minecraft:generic.max_health modifier add 1-2-3-4-5 B 1 add"),
+                     QStringLiteral("one.mcfunction")));
+    QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("minecraft:generic.armor")),
+             QStringLiteral("common:a"));
+    QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("max_health")), QStringLiteral("common:b"));
+    QCOMPARE(ids.idFor(QStringLiteral("1-2-3-4-5"), QStringLiteral("generic.attack_damage")), QString());
+
+    const Status clash = ids.read(QStringLiteral("attribute @s generic.armor modifier add 1-2-3-4-5 C 1 add"),
+                                  QStringLiteral("two.mcfunction"));
+    QVERIFY(!clash);
+    QVERIFY2(clash.error().message.contains(QLatin1String("two.mcfunction"))
+                 && clash.error().message.contains(QLatin1String("one.mcfunction")),
+             qPrintable(clash.error().message));
+}
+
+void tst_ReleaseRules::twinChangesOnlyTheItemLine_data()
+{
+    QTest::addColumn<QList<int>>("cvqx");
+    QTest::newRow("nothing chosen") << QList<int>{};
+    QTest::newRow("broad selection") << QList<int>{13,  23,  33,  46,  54,  65,  75,  82,  91, 103,
+                                                   132, 142, 152, 165, 172, 183, 192, 203, 211};
+    QTest::newRow("undead specialisation") << QList<int>{11, 232, 121, 161};
+}
+
+void tst_ReleaseRules::twinChangesOnlyTheItemLine()
+{
+    QFETCH(QList<int>, cvqx);
+    const FunctionText tick = generate::tickFunction(Selection{cvqx, {}});
+    const auto derived =
+        generate::releases::derivedFiles({PackFile{"data/common/functions/tick.mcfunction", tick.text.toUtf8()}});
+    QVERIFY2(derived, qPrintable(derived.error().message));
+    const PackFile &twin = derived.value().first();
+    QCOMPARE(twin.path, QStringLiteral("data/common/functions/tick_1_17.mcfunction"));
+
+    const QStringList tickLines = tick.text.split(QLatin1Char('\n'));
+    const QStringList twinLines = QString::fromUtf8(twin.bytes).split(QLatin1Char('\n'));
+    QCOMPARE(twinLines.size(), tickLines.size());
+    for (int i = 0; i < tickLines.size(); ++i) {
+        if (tickLines.at(i).startsWith(QLatin1String("replaceitem entity ")))
+            QCOMPARE(twinLines.at(i),
+                     QString(tickLines.at(i))
+                         .replace(QLatin1String(" weapon "), QLatin1String(" weapon with "))
+                         .replace(QLatin1String("replaceitem"), QLatin1String("item replace")));
+        else
+            QCOMPARE(twinLines.at(i), tickLines.at(i));
+    }
+}
+
+void tst_ReleaseRules::generationDerivesTwinAndOverlayCopies()
+{
+    QVector<PackFile> base;
+    for (const char *name : {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"})
+        base << PackFile{QStringLiteral("data/common/functions/") + QLatin1String(name), QByteArray()};
+    const auto derived = generate::releases::derivedFiles(base);
+    QVERIFY2(derived, qPrintable(derived.error().message));
+    QStringList paths;
+    for (const PackFile &file : derived.value())
+        paths << file.path;
+
+    QStringList expected{QStringLiteral("data/common/functions/tick_1_17.mcfunction")};
+    const QList<QPair<QString, QString>> overlays = {
+        {QStringLiteral("overlay_1_20_5"), QStringLiteral("functions")},
+        {QStringLiteral("overlay_1_21"), QStringLiteral("function")},
+        {QStringLiteral("overlay_1_21_2"), QStringLiteral("function")},
+        {QStringLiteral("overlay_1_21_5"), QStringLiteral("function")},
+    };
+    for (const auto &overlay : overlays) {
+        for (const char *name : {"qx", "dragon", "firstload", "tick", "tick_1_17"})
+            expected << QStringLiteral("%1/data/common/%2/%3.mcfunction")
+                            .arg(overlay.first, overlay.second, QLatin1String(name));
+    }
+    QCOMPARE(paths, expected);
+}
+
+void tst_ReleaseRules::rangeByRangeEqualsAllAtOnce()
+{
+    // The overlays are derived each from the one before; every rule from 1.16 on gives the same.
+    const auto base = generate::releases::readBaseFiles(kTemplatePack);
+    QVERIFY2(base, qPrintable(base.error().message));
+    const ModifierIds ids = packModifierIds();
+    const auto derived = generate::releases::derivedFiles(base.value());
+    QVERIFY2(derived, qPrintable(derived.error().message));
+    int compared = 0;
+    for (const auto &range : generate::releases::overlayRanges()) {
+        for (const PackFile &file : base.value()) {
+            const auto direct = generate::releases::convertFile(file, range.format, ids);
+            QVERIFY2(direct, qPrintable(direct.error().message));
+            const QString path = generate::releases::overlayPath(file.path, range);
+            for (const PackFile &copy : derived.value()) {
+                if (copy.path == path) {
+                    QVERIFY2(copy.bytes == direct.value().bytes, qPrintable(path));
+                    ++compared;
+                }
+            }
+        }
+    }
+    QCOMPARE(compared, base.value().size() * generate::releases::overlayRanges().size());
+}
+
+void tst_ReleaseRules::convertsPackFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<QStringList>("added");   // values the converted tag gains at its end
+    QTest::addColumn<QStringList>("values");  // or, when given, all its values
+
+    const QString mob = QStringLiteral("data/minecraft/tags/entity_types/mob.json");
+    const QString skeleton = QStringLiteral("data/minecraft/tags/entity_types/skeleton.json");
+    QTest::newRow("1.20.5 reads the plural folders and knows no breeze")
+        << mob << k1_20_5 << mob << QStringList{} << QStringList{};
+    QTest::newRow("1.21: singular folder, the breeze among hostile mobs")
+        << mob << k1_21 << "data/minecraft/tags/entity_type/mob.json" << QStringList{"minecraft:breeze"}
+        << QStringList{};
+    QTest::newRow("1.21.2: the creaking too") << mob << k1_21_2 << "data/minecraft/tags/entity_type/mob.json"
+                                              << QStringList{"minecraft:breeze", "minecraft:creaking"} << QStringList{};
+    QTest::newRow("1.21: the bogged is a skeleton")
+        << skeleton << k1_21 << "data/minecraft/tags/entity_type/skeleton.json" << QStringList{"minecraft:bogged"}
+        << QStringList{};
+    QTest::newRow("twin range: the tick tag keeps both optional variants")
+        << "data/common/tags/functions/tick.json" << k1_17 << "data/common/tags/functions/tick.json" << QStringList{}
+        << QStringList{};
+    QTest::newRow("1.20.5: the overlay's tick tag runs its own tick alone")
+        << "data/common/tags/functions/tick.json" << k1_20_5 << "data/common/tags/functions/tick.json" << QStringList{}
+        << QStringList{"common:tick"};
+    QTest::newRow("1.21: the game's tick tag in the singular folder")
+        << "data/minecraft/tags/functions/tick.json" << k1_21 << "data/minecraft/tags/function/tick.json"
+        << QStringList{} << QStringList{};
+}
+
+void tst_ReleaseRules::convertsPackFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    QFETCH(QString, expectedPath);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, values);
+
+    const QByteArray bytes = templateFile(path);
+    QVERIFY(!bytes.isEmpty());
+    const auto converted = generate::releases::convertFile(PackFile{path, bytes}, format, ModifierIds());
+    QVERIFY2(converted, qPrintable(converted.error().message));
+    QCOMPARE(converted.value().path, expectedPath);
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(converted.value().bytes, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QVariantList expected = values.isEmpty()
+        ? QJsonDocument::fromJson(bytes).object().value("values").toArray().toVariantList()
+        : QVariantList();
+    for (const QString &value : values + added)
+        expected << value;
+    QCOMPARE(document.object().value("values").toArray().toVariantList(), expected);
+}
+
+void tst_ReleaseRules::packMetaDeclaresEveryOverlay()
+{
+    QCOMPARE(generate::releases::packMetaProblems(templateFile(QStringLiteral("pack.mcmeta"))), QStringList());
+    const QStringList problems = generate::releases::packMetaProblems(R"({"pack":{"pack_format":6,"description":""}})");
+    QCOMPARE(problems.size(), 2);
+    QVERIFY(problems.at(0).contains(QLatin1String("supported_formats")));
+    QVERIFY(problems.at(1).contains(QLatin1String("overlay_1_21_5")));
+}
+
+void tst_ReleaseRules::rulesAreInReleaseOrder()
+{
+    // A rule reads the form the earlier ones leave, so the table runs oldest first.
+    int previous = 0;
+    for (const auto &rule : generate::releases::commandRules()) {
+        QVERIFY2(rule.format >= previous, rule.name);
+        previous = rule.format;
+    }
+    const auto &ranges = generate::releases::releaseRanges();
+    for (int i = 1; i < ranges.size(); ++i)
+        QVERIFY2(ranges.at(i).format > ranges.at(i - 1).lastFormat, ranges.at(i).releases);
+}
+
+QTEST_GUILESS_MAIN(tst_ReleaseRules)
+#include "tst_releaserules.moc"
