@@ -32,7 +32,6 @@ using testsupport::readAll;
 
 const QString kPack = QStringLiteral("workspace/datapack");
 const QString kFunctionFolder = QStringLiteral("workspace/datapack/data/common/functions");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
 
 // Two selections with archives of their own and different function files.
 const QStringList kFirst = {"13"};  // level 3
@@ -122,31 +121,16 @@ bool makeEmptyFiles(const QString &folder, int count)
     return true;
 }
 
-// Python's zipfile reads every archive in one go, independent of the
-// writer, checking each CRC: per archive its entry count, the first bad
-// entry (null when none) and, per entry, a digest of its bytes.
-QJsonObject readArchives(const QStringList &archives)
+// Same entries in the same order with the same bytes, read cleanly.
+bool sameContent(const testsupport::Archive &archive, const testsupport::Archive &expected)
 {
-    static const char script[] = R"(
-import hashlib, json, sys, zipfile
-result = {}
-for path in sys.argv[1:]:
-    try:
-        with zipfile.ZipFile(path) as z:
-            entries = z.infolist()
-            result[path] = {"count": len(entries), "bad": z.testzip(),
-                            "digests": {i.filename: hashlib.sha256(z.read(i)).hexdigest() for i in entries}}
-    except Exception as e:
-        result[path] = {"error": repr(e)}
-print(json.dumps(result))
-)";
-    QProcess python;
-    python.start(QStringLiteral(OSKENDA_PYTHON), QStringList{"-c", QString::fromLatin1(script)} + archives);
-    if (!python.waitForFinished(300000) || python.exitCode() != 0) {
-        qWarning("python: %s", python.readAllStandardError().constData());
-        return {};
+    if (!archive.problem.isEmpty() || archive.names() != expected.names())
+        return false;
+    for (int i = 0; i < archive.entries.size(); ++i) {
+        if (archive.entries.at(i).data != expected.entries.at(i).data)
+            return false;
     }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return true;
 }
 
 // The least address space (in KiB, for ulimit -v) with which the CLI starts
@@ -245,21 +229,17 @@ void tst_Pressure::twoGenerationsAtOnce()
     // No temporary file is left behind by either.
     QCOMPARE(listing(base), listing(QStringLiteral(OSKENDA_DELIVERED_DIR)));
 
-    const QJsonObject read = readArchives(archives);
-    QCOMPARE(read.size(), archives.size());
-    const QJsonObject firstAlone = read.value(archives.at(0)).toObject();
-    const QJsonObject secondAlone = read.value(archives.at(1)).toObject();
-    QVERIFY(firstAlone.value("bad").isNull() && secondAlone.value("bad").isNull());
-    QVERIFY(firstAlone.value("digests") != secondAlone.value("digests"));
+    const QMap<QString, testsupport::Archive> read = testsupport::readArchives(archives);
+    const testsupport::Archive firstAlone = read.value(archives.at(0));
+    const testsupport::Archive secondAlone = read.value(archives.at(1));
+    QVERIFY2(firstAlone.problem.isEmpty() && secondAlone.problem.isEmpty(), qPrintable(firstAlone.problem));
+    QVERIFY(!sameContent(firstAlone, secondAlone));
     int wrong = 0;
     QString firstWrong;
     for (int i = 2; i < archives.size(); ++i) {
-        const QJsonObject archive = read.value(archives.at(i)).toObject();
-        const QJsonObject &alone = archives.at(i).endsWith(kFirstArchive) ? firstAlone : secondAlone;
-        if (!archive.value("bad").isNull() || archive.value("digests") != alone.value("digests")) {
-            if (wrong++ == 0)
-                firstWrong = QFileInfo(archives.at(i)).fileName();
-        }
+        const testsupport::Archive &alone = archives.at(i).endsWith(kFirstArchive) ? firstAlone : secondAlone;
+        if (!sameContent(read.value(archives.at(i)), alone) && wrong++ == 0)
+            firstWrong = QFileInfo(archives.at(i)).fileName();
     }
     QVERIFY2(wrong == 0,
              qPrintable(QStringLiteral("%1 of %2 archives hold files of the other run, first %3")
@@ -362,10 +342,9 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
     QStringList expected = QStringList(before) << kFirstArchive;
     expected.sort();
     QCOMPARE(listing(f.base.path()), expected);
-    const QJsonObject read =
-        readArchives({f.base.filePath(kFirstArchive)}).value(f.base.filePath(kFirstArchive)).toObject();
-    QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
-    QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
+    const testsupport::Archive read = testsupport::readArchive(f.base.filePath(kFirstArchive));
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QVERIFY(read.names().contains(QStringLiteral("data/large.bin")));
 }
 
 void tst_Pressure::staleTemporariesOfOwnNamesOnly_data()
@@ -402,8 +381,7 @@ void tst_Pressure::staleTemporariesOfOwnNamesOnly()
     if (!path.startsWith(kPack))
         return;
     const QString archive = f.base.filePath(kFirstArchive);
-    const QJsonObject read = readArchives({archive}).value(archive).toObject();
-    QCOMPARE(read.value("digests").toObject().contains(path.mid(kPack.size() + 1)), !removed);
+    QCOMPARE(testsupport::readArchive(archive).names().contains(path.mid(kPack.size() + 1)), !removed);
 }
 
 // 70,000 entries: past the 65,535 that a plain end record can count.
@@ -421,12 +399,12 @@ void tst_Pressure::packPastPlainZipEntryCount()
     const Run run = f.generate(kFirst);
     QVERIFY2(run.process.exitCode == 0, qPrintable(run.status + run.process.standardError));
     const QString archive = f.base.filePath(kFirstArchive);
-    const QJsonObject read = readArchives({archive}).value(archive).toObject();
-    QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
-    QCOMPARE(read.value("count").toInt(), kEntries + delivered);
-    const QJsonObject digests = read.value("digests").toObject();
-    QVERIFY(digests.contains(QStringLiteral("data/many/e00000.txt")));
-    QVERIFY(digests.contains(QStringLiteral("data/many/e69999.txt")));
+    const testsupport::Archive read = testsupport::readArchive(archive);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QCOMPARE(read.entries.size(), kEntries + delivered);
+    const QStringList names = read.names();
+    QVERIFY(names.contains(QStringLiteral("data/many/e00000.txt")));
+    QVERIFY(names.contains(QStringLiteral("data/many/e69999.txt")));
 }
 
 void tst_Pressure::littleAddressSpace_data()
@@ -473,9 +451,9 @@ void tst_Pressure::littleAddressSpace()
         return;
     }
     const QString archive = f.base.filePath(kFirstArchive);
-    const QJsonObject read = readArchives({archive}).value(archive).toObject();
-    QVERIFY2(read.value("bad").isNull() && !read.contains("error"), qPrintable(read.value("error").toString()));
-    QVERIFY(read.value("digests").toObject().contains(QStringLiteral("data/large.bin")));
+    const testsupport::Archive read = testsupport::readArchive(archive);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QVERIFY(read.names().contains(QStringLiteral("data/large.bin")));
 }
 
 void tst_Pressure::baseFolderPathNotUtf8_data()
