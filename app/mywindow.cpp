@@ -191,7 +191,7 @@ Status mywindow::writeFunction(const generate::FunctionText &function)
         trace(line);
     Q_ASSERT_X(m_generation, "mywindow", "function files are written by a generation");
     if (!m_generation)
-        return Error{QStringLiteral("没有进行中的生成")};
+        return generate::noGenerationRunning();
     return m_generation->writeFunction(function);
 }
 

@@ -98,6 +98,11 @@ Error outOfMemory()
     return Error{QStringLiteral("内存不足")};
 }
 
+Error noGenerationRunning()
+{
+    return Error{QStringLiteral("没有进行中的生成")};
+}
+
 Generation::Generation(const QString &baseFolder) : m_baseFolder(baseFolder), m_lock(lockFilePath(baseFolder))
 {
     // Held for as long as a generation runs, however long a large pack takes;

@@ -31,6 +31,8 @@ QString failureMessage(const Error &error);
 
 // A generation that ran out of memory.
 Error outOfMemory();
+// A function file written while no generation holds the folder.
+Error noGenerationRunning();
 
 // How long a generation waits for another one in its base folder to end.
 constexpr int kLockWaitSeconds = 5;
