@@ -513,8 +513,9 @@ Status pack(const QString &dirpath, const QByteArray &target)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
+    const QByteArray folder = withoutTrailingSlash(QFile::encodeName(dirpath));
     ArchiveOutput output(target);
-    PackReader reader(withoutTrailingSlash(QFile::encodeName(dirpath)));
+    PackReader reader(folder);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *destination = zip_source_function_create(&ArchiveOutput::callback, &output, &error);
@@ -531,7 +532,7 @@ Status pack(const QString &dirpath, const QByteArray &target)
 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
-    const Status walked = walk(withoutTrailingSlash(QFile::encodeName(dirpath)), QByteArray(), reader);
+    const Status walked = walk(folder, QByteArray(), reader);
     if (!walked)
         return walked;
 

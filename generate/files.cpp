@@ -58,18 +58,6 @@ int writeAll(int fd, const char *bytes, qint64 size)
     return 0;
 }
 
-int writeWholeAndClose(FileDescriptor file, const QByteArray &bytes)
-{
-    const int fd = file.get();
-    int error = writeAll(fd, bytes.constData(), bytes.size());
-    // Also when the length is unchanged: like emptying, it stamps the time.
-    struct stat st;
-    if (error == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, bytes.size()) != 0)
-        error = errno;
-    const int closed = file.close();
-    return error != 0 ? error : closed;
-}
-
 int Replacement::open(const QByteArray &target)
 {
     m_target = target;
@@ -163,8 +151,9 @@ Status writeTextFile(const QString &path, const QString &text)
         FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
         if (!file.isOpen())
             return failed(errno);
-        const int error = writeWholeAndClose(std::move(file), bytes);
-        return error == 0 ? success() : failed(error);
+        const int error = writeAll(file.get(), bytes.constData(), bytes.size());
+        const int closed = file.close();
+        return error == 0 && closed == 0 ? success() : failed(error != 0 ? error : closed);
     }
 
     Replacement replacement;

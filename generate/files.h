@@ -32,13 +32,6 @@ private:
 // Writes the bytes to the open file from its current offset; 0 or the errno.
 int writeAll(int fd, const char *bytes, qint64 size);
 
-// Writes the bytes to the open file from its start, cuts a regular file to
-// their length and closes it. Returns 0, or the errno of the first failure.
-// Cut after writing rather than emptied on opening: on ext4, emptying a file
-// frees (and discards) its blocks and flushes the new ones at close, which
-// costs many times the write itself.
-int writeWholeAndClose(FileDescriptor file, const QByteArray &bytes);
-
 // A file replaced whole or not at all. Its new bytes go to a temporary file
 // beside it, named "<file name>.<random>.tmp", which takes the earlier file's
 // mode, is synced and then renamed over it. Until then the earlier file stands

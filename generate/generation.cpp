@@ -29,11 +29,17 @@ QString lockFilePath(const QString &baseFolder)
     return below(baseFolder, QStringLiteral(".oskenda-generation.lock"));
 }
 
+const QString kArchivePrefix = QStringLiteral("Oskenda");
+const QString kArchiveSuffix = QStringLiteral("by_Velmaro.zip");
+
 // The names archiveName gives, whatever the level.
 bool isArchiveName(const QString &name)
 {
-    static const QRegularExpression archive(QStringLiteral("^Oskenda-?[0-9]+by_Velmaro\\.zip$"));
-    return archive.match(name).hasMatch();
+    if (!name.startsWith(kArchivePrefix) || !name.endsWith(kArchiveSuffix))
+        return false;
+    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+    return integer.match(name.mid(kArchivePrefix.size(), name.size() - kArchivePrefix.size() - kArchiveSuffix.size()))
+        .hasMatch();
 }
 
 Error lockFailed(const QString &baseFolder, QLockFile &lock)
@@ -70,12 +76,12 @@ QString templatePackFolder(const QString &baseFolder)
 
 QString functionFilePath(const QString &baseFolder, const QString &fileName)
 {
-    return below(baseFolder, QStringLiteral("workspace/datapack/data/common/functions/") + fileName);
+    return below(templatePackFolder(baseFolder), releases::functionPath(fileName));
 }
 
 QString archiveName(const Number &level)
 {
-    return QStringLiteral("Oskenda") + numberforms::truncatedInteger(level) + QStringLiteral("by_Velmaro.zip");
+    return kArchivePrefix + numberforms::truncatedInteger(level) + kArchiveSuffix;
 }
 
 QString archivePath(const QString &baseFolder, const Number &level)
@@ -134,14 +140,14 @@ Status Generation::writeFile(const QString &path, const QString &text)
 
 Status Generation::writeFunction(const FunctionText &function)
 {
-    const Status written = writeFile(functionFilePath(m_baseFolder, function.fileName), function.text);
+    const QString pack = templatePackFolder(m_baseFolder);
+    const QString path = releases::functionPath(function.fileName);
+    const Status written = writeFile(below(pack, path), function.text);
     if (!written)
         return written;
-    const auto derived = releases::derivedFiles(
-        {releases::PackFile{QStringLiteral("data/common/functions/") + function.fileName, function.text.toUtf8()}});
+    const auto derived = releases::derivedFiles({releases::PackFile{path, function.text.toUtf8()}});
     if (!derived)
         return derived.error();
-    const QString pack = templatePackFolder(m_baseFolder);
     for (const releases::PackFile &file : derived.value()) {
         const Status copy = writeFile(below(pack, file.path), QString::fromUtf8(file.bytes));
         if (!copy)

@@ -12,14 +12,17 @@ namespace generate::releases {
 
 namespace {
 
-const QString kFunctionFolder = QStringLiteral("data/common/functions/");
-
 QString twinPath()
 {
-    return kFunctionFolder + QLatin1String(kTwinFile);
+    return functionPath(QLatin1String(kTwinFile));
 }
 
 }  // namespace
+
+QString functionPath(const QString &fileName)
+{
+    return QStringLiteral("data/common/functions/") + fileName;
+}
 
 bool isDerived(const QString &path)
 {
@@ -46,7 +49,7 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     QVector<PackFile> sources = base;
     QVector<PackFile> derived;
     for (const PackFile &file : base) {
-        if (file.path != kFunctionFolder + QLatin1String(kTickFile))
+        if (file.path != functionPath(QLatin1String(kTickFile)))
             continue;
         auto twin = convertFile(file, kTwinFormat, ids);
         if (!twin)
@@ -65,7 +68,7 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
             if (!copy)
                 return Error{QStringLiteral("%1（%2）").arg(copy.error().message, QLatin1String(range.releases))};
             previous[i].bytes = copy.value().bytes;
-            copy.value().path = QLatin1String(range.overlay) + QLatin1Char('/') + copy.value().path;
+            copy.value().path = overlayPath(sources.at(i).path, range);
             derived << copy.value();
         }
         from = range.format;

@@ -20,6 +20,9 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base);
 // The files below data/ of a pack folder, the derived ones left out, sorted by path.
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder);
 
+// A function file's path below the pack folder, as 1.16 reads it.
+QString functionPath(const QString &fileName);
+
 // Whether a path below the pack folder is derived (the twin, or in an overlay).
 bool isDerived(const QString &path);
 
