@@ -12,19 +12,12 @@ import argparse
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import zipfile
 
-# Nothing chosen; every family at its highest level that conflicts with nothing,
-# with eternal night and no item loss; a hardcore run.
-SELECTIONS = [
-    [],
-    '13 23 33 46 54 65 75 82 91 103 132 142 152 165 172 183 192 203 211 1000 1020'.split(),
-    '11 232 121 161 1010 1020'.split(),
-]
+import generations
 TICK = 'tick.mcfunction'
 TWIN = 'tick_1_17.mcfunction'
 # The first data pack format whose releases read `item replace` and not `replaceitem`.
@@ -63,21 +56,6 @@ def expected_unloaded(pack_format, covered):
     return [TWIN] if pack_format < TWIN_FORMAT else [TICK]
 
 
-def generate(cli, delivered, work):
-    archives = []
-    for i, tokens in enumerate(SELECTIONS):
-        folder = os.path.join(work, 'run%d' % i)
-        shutil.copytree(delivered, folder)
-        env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
-        subprocess.run([cli] + tokens + ['generate'], cwd=folder, env=env, check=True, stdout=subprocess.DEVNULL)
-        names = [n for n in os.listdir(folder) if n.startswith('Oskenda') and n.endswith('by_Velmaro.zip')]
-        if len(names) != 1:
-            raise SystemExit('selection %r: expected one archive, found %r' % (' '.join(tokens), names))
-        print("selection '%s' -> %s" % (' '.join(tokens), names[0]))
-        archives.append(os.path.join(folder, names[0]))
-    return archives
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--checker', required=True)
@@ -92,7 +70,8 @@ def main():
         return 1
     failures = 0
     with tempfile.TemporaryDirectory() as work:
-        targets = [os.path.join(args.delivered, 'workspace', 'datapack')] + generate(args.cli, args.delivered, work)
+        archives = generations.generate(args.cli, args.delivered, work)
+        targets = [os.path.join(args.delivered, 'workspace', 'datapack')] + [path for _, path in archives]
         for target in targets:
             covered = overlay_formats(target)
             print('== %s' % target)

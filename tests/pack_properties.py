@@ -19,20 +19,11 @@ import argparse
 import json
 import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 import zipfile
 
-# Nothing selected; the broadest selection without a conflict (every family
-# at its highest level that conflicts with nothing, eternal night, no item
-# loss); a hardcore run.
-SELECTIONS = [
-    ("nothing", []),
-    ("broad", "13 23 33 46 54 65 75 82 91 103 132 142 152 165 172 183 192 203 211 1000 1020".split()),
-    ("hardcore", "11 232 121 161 1010 1020".split()),
-]
+import generations
 
 PLAYER = "minecraft:player"
 # The game's own values where a world starts or a player has not been changed.
@@ -803,16 +794,8 @@ def read_archive(path):
 
 def generate(cli, delivered, work):
     packs = {"template": read_folder(os.path.join(delivered, "workspace", "datapack"))}
-    for name, tokens in SELECTIONS:
-        folder = os.path.join(work, name)
-        shutil.copytree(delivered, folder)
-        run = subprocess.run([cli] + tokens + ["generate"], cwd=folder, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-        if run.returncode != 0:
-            sys.exit("%s %s generate: exit status %d\n%s" % (cli, " ".join(tokens), run.returncode,
-                                                             run.stderr.decode(errors="replace")))
-        archive = [f for f in os.listdir(folder) if re.fullmatch(r"Oskenda\d+by_Velmaro\.zip", f)]
-        packs[name] = read_archive(os.path.join(folder, archive[0]))
+    for name, archive in generations.generate(cli, delivered, work):
+        packs[name] = read_archive(archive)
     return packs
 
 
