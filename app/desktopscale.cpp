@@ -100,5 +100,5 @@ void setUpDesktopScaling(int argc, char *argv[])
 
 QIcon applicationIcon()
 {
-    return QIcon(QStringLiteral(":/icons/io.github.velmaro.Oskenda.svg"));
+    return QIcon(QStringLiteral(":/icons/" OSKENDA_APP_ID ".svg"));
 }
