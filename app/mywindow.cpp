@@ -3,10 +3,10 @@
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
 #include "contracts/selection.h"
-#include "generate/archive.h"
-#include "generate/functions.h"
-#include "generate/generation.h"
-#include "generate/tick.h"
+#include "output/archive.h"
+#include "functions/functions.h"
+#include "output/generation.h"
+#include "functions/tick.h"
 #include "trace.h"
 
 #include <QAbstractButton>

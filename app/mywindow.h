@@ -3,8 +3,8 @@
 #include "appstate.h"
 #include "contracts/number.h"
 #include "contracts/result.h"
-#include "generate/functiontext.h"
-#include "generate/generation.h"
+#include "functions/functiontext.h"
+#include "output/generation.h"
 #include "ui_qxofminecraft.h"
 
 #include <QMainWindow>

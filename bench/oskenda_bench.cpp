@@ -3,8 +3,8 @@
 // the same pack must do, with the same durability.
 #include "appstate.h"
 #include "contracts/catalogue.h"
-#include "generate/archive.h"
-#include "generate/generation.h"
+#include "output/archive.h"
+#include "output/generation.h"
 #include "mywindow.h"
 
 #include <QAbstractButton>

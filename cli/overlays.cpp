@@ -3,7 +3,7 @@
 // uses; --check only tells which files would change, and fails if any would.
 //
 //   oskenda-overlays [--check] PACK_FOLDER
-#include "generate/overlays.h"
+#include "releases/overlays.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "generate/archive.h"
-#include "generate/files.h"
+#include "output/archive.h"
+#include "output/files.h"
 #include "testsupport.h"
 
 #include <QtTest>

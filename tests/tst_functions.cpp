@@ -1,7 +1,7 @@
 #include "contracts/catalogue.h"
-#include "generate/chattable.h"
-#include "generate/functions.h"
-#include "generate/tick.h"
+#include "functions/chattable.h"
+#include "functions/functions.h"
+#include "functions/tick.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "generate/functions.h"
-#include "generate/overlays.h"
-#include "generate/releaserules.h"
-#include "generate/tick.h"
+#include "functions/functions.h"
+#include "releases/overlays.h"
+#include "releases/releaserules.h"
+#include "functions/tick.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contracts/selection.h"
-#include "generate/functiontext.h"
+#include "functions/functiontext.h"
 
 namespace generate {
 

@@ -1,4 +1,4 @@
-#include "generate/commandtext.h"
+#include "releases/commandtext.h"
 
 #include <algorithm>
 

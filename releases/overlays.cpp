@@ -1,4 +1,4 @@
-#include "generate/overlays.h"
+#include "releases/overlays.h"
 
 #include <QDirIterator>
 #include <QFile>

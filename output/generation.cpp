@@ -1,8 +1,8 @@
-#include "generate/generation.h"
+#include "output/generation.h"
 
 #include "contracts/numberforms.h"
-#include "generate/files.h"
-#include "generate/overlays.h"
+#include "output/files.h"
+#include "releases/overlays.h"
 
 #include <QDir>
 #include <QElapsedTimer>

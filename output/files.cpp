@@ -1,4 +1,4 @@
-#include "generate/files.h"
+#include "output/files.h"
 
 #include <QDir>
 #include <QFile>

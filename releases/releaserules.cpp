@@ -1,6 +1,6 @@
-#include "generate/releaserules.h"
+#include "releases/releaserules.h"
 
-#include "generate/commandtext.h"
+#include "releases/commandtext.h"
 
 #include <QRegularExpression>
 

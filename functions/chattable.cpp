@@ -1,4 +1,4 @@
-#include "generate/chattable.h"
+#include "functions/chattable.h"
 
 #include <algorithm>
 #include <iterator>

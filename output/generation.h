@@ -2,8 +2,8 @@
 
 #include "contracts/number.h"
 #include "contracts/result.h"
-#include "generate/functions.h"
-#include "generate/functiontext.h"
+#include "functions/functions.h"
+#include "functions/functiontext.h"
 
 #include <QLockFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "generate/functiontext.h"
+#include "functions/functiontext.h"
 
 #include <QtGlobal>
 

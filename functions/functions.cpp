@@ -1,8 +1,8 @@
-#include "generate/functions.h"
+#include "functions/functions.h"
 
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
-#include "generate/chattable.h"
+#include "functions/chattable.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "generate/tick.h"
+#include "functions/tick.h"
 
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"

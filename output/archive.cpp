@@ -1,6 +1,6 @@
-#include "generate/archive.h"
+#include "output/archive.h"
 
-#include "generate/files.h"
+#include "output/files.h"
 
 #include <QDateTime>
 #include <QDir>

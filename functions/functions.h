@@ -2,7 +2,7 @@
 
 #include "contracts/number.h"
 #include "contracts/selection.h"
-#include "generate/functiontext.h"
+#include "functions/functiontext.h"
 
 // Three of the four generated function files, from the selection alone; the
 // tick function has a file of its own (tick.h).

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contracts/result.h"
-#include "generate/releaserules.h"
+#include "releases/releaserules.h"
 
 #include <QByteArray>
 #include <QString>
