@@ -3,10 +3,9 @@
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
 #include "contracts/selection.h"
-#include "output/archive.h"
 #include "functions/functions.h"
-#include "output/generation.h"
 #include "functions/tick.h"
+#include "output/generation.h"
 #include "trace.h"
 
 #include <QAbstractButton>
@@ -228,5 +227,5 @@ Status mywindow::write_tick()
 
 Status mywindow::zipDir(const QString &dirpath, const QString &outFullName)
 {
-    return generate::packArchive(dirpath, outFullName);
+    return generate::packTemplatePack(dirpath, outFullName);
 }

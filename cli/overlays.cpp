@@ -1,6 +1,7 @@
-// Derives the template pack's files for the releases after 1.16 (the twin
-// tick and the overlays) from its 1.16 files, with the rules a generation
-// uses; --check only tells which files would change, and fails if any would.
+// Keeps the template pack's one derived file, the twin tick, derived from its
+// 1.16 tick with the rules a generation uses, and removes overlay trees, which
+// generations derive into the archive alone; --check only tells what would
+// change, and fails if anything would.
 //
 //   oskenda-overlays [--check] PACK_FOLDER
 #include "releases/overlays.h"
@@ -64,15 +65,21 @@ int main(int argc, char *argv[])
         say(stderr, base.error().message);
         return 2;
     }
-    auto derived = generate::releases::derivedFiles(base.value());
-    if (!derived) {
-        say(stderr, derived.error().message);
-        return 2;
+    QVector<PackFile> twins;
+    for (const PackFile &file : base.value()) {
+        if (!generate::releases::isTick(file.path))
+            continue;
+        auto twin = generate::releases::twinOf(file);
+        if (!twin) {
+            say(stderr, twin.error().message);
+            return 2;
+        }
+        twins << twin.value();
     }
 
     QSet<QString> stale = derivedOnDisk(pack);
     int changed = 0;
-    for (const PackFile &file : derived.value()) {
+    for (const PackFile &file : twins) {
         stale.remove(file.path);
         const QString path = pack + QLatin1Char('/') + file.path;
         QFile current(path);
@@ -100,6 +107,6 @@ int main(int argc, char *argv[])
     if (check && changed > 0)
         say(stderr, QStringLiteral("%1 derived files are out of date: run oskenda-overlays %2").arg(changed).arg(pack));
     else if (!check)
-        say(stdout, QStringLiteral("%1 derived files, %2 written or removed").arg(derived.value().size()).arg(changed));
+        say(stdout, QStringLiteral("%1 derived files, %2 written or removed").arg(twins.size()).arg(changed));
     return (check && changed > 0) || !metaProblems.isEmpty() ? 1 : 0;
 }

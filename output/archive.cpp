@@ -448,7 +448,7 @@ private:
 // Top-down and depth-first in the order the platform lists each folder:
 // a folder's files, then each subfolder's whole tree in turn. Each file is
 // checked here, before the archive exists, and read only when packed.
-Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack)
+Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, const QStringList &skipped)
 {
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
@@ -477,7 +477,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
         }
         if (type == DT_DIR) {
-            subfolders.emplace_back(name);
+            if (!prefix.isEmpty() || !skipped.contains(QFile::decodeName(name)))
+                subfolders.emplace_back(name);
             continue;
         }
         // Behind a link, the file linked to; a dangling link fails here.
@@ -502,14 +503,38 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     }
     dir.reset();
     for (const QByteArray &name : subfolders) {
-        const Status walked = walk(folder + '/' + name, prefix + name + '/', pack);
+        const Status walked = walk(folder + '/' + name, prefix + name + '/', pack, {});
         if (!walked)
             return walked;
     }
     return success();
 }
 
-Status pack(const QString &dirpath, const QByteArray &target)
+// Deflated by libzip, with the settings the pack's files get.
+Status addFile(zip_t *zip, const ArchiveFile &file, const QByteArray &target)
+{
+    const QByteArray name = file.name.toUtf8();
+    const auto failed = [&] {
+        return cannotWriteArchive(target, QStringLiteral("%1：%2").arg(file.name, reason(zip_get_error(zip))));
+    };
+    zip_source_t *source = zip_source_buffer(zip, file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0);
+    if (!source)
+        return failed();
+    const zip_int64_t index = zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return failed();
+    }
+    const auto entry = zip_uint64_t(index);
+    if (zip_set_file_compression(zip, entry, ZIP_CM_DEFLATE, 0) != 0
+        || zip_file_set_mtime(zip, entry, std::time(nullptr), 0) != 0
+        || zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0644) << 16) != 0)
+        return failed();
+    return success();
+}
+
+Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
+            const QVector<ArchiveFile> &added)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
@@ -532,9 +557,15 @@ Status pack(const QString &dirpath, const QByteArray &target)
 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
-    const Status walked = walk(folder, QByteArray(), reader);
+    const Status walked = walk(folder, QByteArray(), reader, skipped);
     if (!walked)
         return walked;
+    // Their bytes stay where they are until the archive is closed.
+    for (const ArchiveFile &file : added) {
+        const Status put = addFile(zip.get(), file, target);
+        if (!put)
+            return put;
+    }
 
     Replacement replacement;
     if (const int created = replacement.open(target); created != 0)
@@ -550,7 +581,7 @@ Status pack(const QString &dirpath, const QByteArray &target)
     zip.release();
     // libzip writes no archive without entries; the end record alone is the
     // valid empty archive.
-    if (reader.empty() && output.size() == 0) {
+    if (reader.empty() && added.isEmpty() && output.size() == 0) {
         static const char endRecord[22] = {'P', 'K', 5, 6};
         if (const int written = writeAll(replacement.fd(), endRecord, sizeof endRecord); written != 0)
             return cannotWriteArchive(target, reason(written));
@@ -562,7 +593,8 @@ Status pack(const QString &dirpath, const QByteArray &target)
 
 }  // namespace
 
-Status packArchive(const QString &dirpath, const QString &archivePath)
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                   const QVector<ArchiveFile> &added)
 {
     const QByteArray target = QFile::encodeName(archivePath);
     struct stat st;
@@ -571,7 +603,7 @@ Status packArchive(const QString &dirpath, const QString &archivePath)
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     try {
-        return pack(dirpath, target);
+        return pack(dirpath, target, skipped, added);
     } catch (const std::bad_alloc &) {
         return cannotWriteArchive(target, QStringLiteral("内存不足"));
     }

@@ -2,13 +2,25 @@
 
 #include "contracts/result.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace generate {
 
-// Packs every file under dirpath into a new ZIP archive: written to a
-// temporary file beside the archive and renamed over it only when complete,
-// so a failure never leaves a broken archive in its place.
-Status packArchive(const QString &dirpath, const QString &archivePath);
+// An entry that is no file of the folder: its name in the archive, '/'
+// between folders, and its bytes.
+struct ArchiveFile {
+    QString name;
+    QByteArray bytes;
+};
+
+// Packs every file under dirpath into a new ZIP archive, then the added
+// entries: written to a temporary file beside the archive and renamed over it
+// only when complete, so a failure never leaves a broken archive in its place.
+// The folders of dirpath itself that `skipped` names are not packed.
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped = {},
+                   const QVector<ArchiveFile> &added = {});
 
 }  // namespace generate

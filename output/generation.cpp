@@ -1,11 +1,13 @@
 #include "output/generation.h"
 
 #include "contracts/numberforms.h"
+#include "output/archive.h"
 #include "output/files.h"
 #include "releases/overlays.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -79,6 +81,26 @@ QString functionFilePath(const QString &baseFolder, const QString &fileName)
     return below(templatePackFolder(baseFolder), releases::functionPath(fileName));
 }
 
+Status packTemplatePack(const QString &packFolder, const QString &archivePath)
+{
+    const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
+    QFile meta(metaPath);
+    if (!meta.open(QIODevice::ReadOnly))
+        return Error{QStringLiteral("无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
+    const QStringList problems = releases::packMetaProblems(meta.readAll());
+    if (!problems.isEmpty())
+        return Error{
+            QStringLiteral("%1 与本版本的覆盖层不符：%2").arg(quoted(metaPath), problems.join(QStringLiteral("；")))};
+    const auto overlays = releases::overlayFiles(packFolder);
+    if (!overlays)
+        return overlays.error();
+    QVector<ArchiveFile> added;
+    added.reserve(overlays.value().size());
+    for (const releases::PackFile &file : overlays.value())
+        added << ArchiveFile{file.path, file.bytes};
+    return packArchive(packFolder, archivePath, releases::overlayFolders(), added);
+}
+
 QString archiveName(const Number &level)
 {
     return kArchivePrefix + numberforms::truncatedInteger(level) + kArchiveSuffix;
@@ -145,15 +167,13 @@ Status Generation::writeFunction(const FunctionText &function)
     const Status written = writeFile(below(pack, path), function.text);
     if (!written)
         return written;
-    const auto derived = releases::derivedFiles({releases::PackFile{path, function.text.toUtf8()}});
-    if (!derived)
-        return derived.error();
-    for (const releases::PackFile &file : derived.value()) {
-        const Status copy = writeFile(below(pack, file.path), QString::fromUtf8(file.bytes));
-        if (!copy)
-            return copy;
-    }
-    return success();
+    if (!releases::isTick(path))
+        return success();
+    // The twin stands beside the tick; the overlays' copies go into the archive alone.
+    const auto twin = releases::twinOf(releases::PackFile{path, function.text.toUtf8()});
+    if (!twin)
+        return twin.error();
+    return writeFile(below(pack, twin.value().path), QString::fromUtf8(twin.value().bytes));
 }
 
 }  // namespace generate

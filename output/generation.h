@@ -19,6 +19,12 @@ QString templatePackFolder(const QString &baseFolder);
 // A generated function file, e.g. "qx.mcfunction", inside the template pack.
 QString functionFilePath(const QString &baseFolder, const QString &fileName);
 
+// Packs the template pack into the archive with every overlay's copy derived
+// anew from the pack's files as they now are; an overlay folder standing in
+// the pack is left out. A pack.mcmeta that does not declare the overlays, or
+// a file the release rules cannot convert, fails before the archive is begun.
+Status packTemplatePack(const QString &packFolder, const QString &archivePath);
+
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".
 QString archiveName(const Number &level);
@@ -51,9 +57,8 @@ public:
     // Every file a generation writes goes through here, so that each is
     // written under the lock and replaced whole or not at all.
     Status writeFile(const QString &path, const QString &text);
-    // Writes the function file, then its copies for the releases after 1.16
-    // that the release rules derive from it (for the tick, its twin too),
-    // each whole by the file conventions. The folders must exist: the
+    // Writes the function file whole by the file conventions, and for the tick
+    // its twin for 1.17–1.20.4 beside it. The folders must exist: the
     // template pack has them.
     Status writeFunction(const FunctionText &function);
 

@@ -1,5 +1,6 @@
 #include "releases/overlays.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -35,6 +36,21 @@ bool isDerived(const QString &path)
     return false;
 }
 
+Result<PackFile> twinOf(const PackFile &tick)
+{
+    // The twin's one rule reads no modifier.
+    auto twin = convertFile(tick, kTwinFormat, ModifierIds());
+    if (!twin)
+        return twin.error();
+    twin.value().path = twinPath();
+    return twin;
+}
+
+bool isTick(const QString &path)
+{
+    return path == functionPath(QLatin1String(kTickFile));
+}
+
 Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
 {
     ModifierIds ids;
@@ -51,10 +67,9 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     for (const PackFile &file : base) {
         if (file.path != functionPath(QLatin1String(kTickFile)))
             continue;
-        auto twin = convertFile(file, kTwinFormat, ids);
+        auto twin = twinOf(file);
         if (!twin)
             return twin.error();
-        twin.value().path = twinPath();
         derived << twin.value();
         sources << twin.value();
     }
@@ -76,6 +91,16 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     return derived;
 }
 
+namespace {
+
+bool isDerivable(const QString &path)
+{
+    return path.endsWith(QLatin1String(".mcfunction")) || path.endsWith(QLatin1String(".json"))
+        || overlayPath(path, overlayRanges().last()) != overlayRanges().last().overlay + QLatin1Char('/') + path;
+}
+
+}  // namespace
+
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
 {
     QVector<PackFile> files;
@@ -84,7 +109,7 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = path.mid(packFolder.size() + 1);
-        if (isDerived(relative))
+        if (isDerived(relative) || !isDerivable(relative))
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -95,30 +120,77 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
     return files;
 }
 
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder)
+{
+    auto base = readBaseFiles(packFolder);
+    if (!base)
+        return base.error();
+    auto derived = derivedFiles(base.value());
+    // The rules name a file by its path below the pack; the user needs all of it.
+    if (!derived)
+        return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + derived.error().message};
+    QVector<PackFile> overlays;
+    for (PackFile &file : derived.value()) {
+        if (file.path != twinPath())
+            overlays << std::move(file);
+    }
+    return overlays;
+}
+
+QStringList overlayFolders()
+{
+    QStringList folders;
+    for (const ReleaseRange &range : overlayRanges())
+        folders << QLatin1String(range.overlay);
+    return folders;
+}
+
+namespace {
+
+QJsonObject packFormats()
+{
+    const QVector<ReleaseRange> &ranges = releaseRanges();
+    return QJsonObject{{QStringLiteral("pack_format"), kPackFormat},
+                       {QStringLiteral("supported_formats"), QJsonArray{ranges.first().format, kLastOldFormat}},
+                       {QStringLiteral("min_format"), ranges.first().format},
+                       {QStringLiteral("max_format"), ranges.last().lastFormat}};
+}
+
+QJsonArray overlayEntries()
+{
+    QJsonArray entries;
+    for (const ReleaseRange &range : overlayRanges()) {
+        QJsonObject entry{{QStringLiteral("formats"), QJsonArray{range.format, range.lastFormat}},
+                          {QStringLiteral("directory"), QLatin1String(range.overlay)}};
+        // Releases from 1.21.9 on read only these for a range above the old formats.
+        if (range.lastFormat > kLastOldFormat) {
+            entry.insert(QStringLiteral("min_format"), range.format);
+            entry.insert(QStringLiteral("max_format"), range.lastFormat);
+        }
+        entries << entry;
+    }
+    return entries;
+}
+
+}  // namespace
+
 QStringList packMetaProblems(const QByteArray &packMeta)
 {
     QStringList problems;
-    const QJsonObject pack = QJsonDocument::fromJson(packMeta).object().value(QLatin1String("pack")).toObject();
-    const QVector<ReleaseRange> &ranges = releaseRanges();
-    const QJsonArray supported{ranges.first().format, ranges.last().lastFormat};
-    if (pack.value(QLatin1String("pack_format")).toInt() != ranges.first().format)
-        problems << QStringLiteral("pack.pack_format 应为 %1").arg(ranges.first().format);
-    if (pack.value(QLatin1String("supported_formats")).toArray() != supported)
-        problems << QStringLiteral("pack.supported_formats 应为 [%1, %2]")
-                        .arg(supported.at(0).toInt())
-                        .arg(supported.at(1).toInt());
-
-    QJsonArray entries;
-    for (const ReleaseRange &range : overlayRanges()) {
-        entries << QJsonObject{{QStringLiteral("formats"), QJsonArray{range.format, range.lastFormat}},
-                               {QStringLiteral("directory"), QLatin1String(range.overlay)}};
+    const QJsonObject root = QJsonDocument::fromJson(packMeta).object();
+    const QJsonObject pack = root.value(QLatin1String("pack")).toObject();
+    const QJsonObject formats = packFormats();
+    for (auto it = formats.begin(); it != formats.end(); ++it) {
+        if (pack.value(it.key()) != it.value()) {
+            const QString shown = it.value().isArray()
+                ? QString::fromUtf8(QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact))
+                : QString::number(it.value().toInt());
+            problems << QStringLiteral("pack.%1 应为 %2").arg(it.key(), shown);
+        }
     }
-    const QJsonArray declared = QJsonDocument::fromJson(packMeta)
-                                    .object()
-                                    .value(QLatin1String("overlays"))
-                                    .toObject()
-                                    .value(QLatin1String("entries"))
-                                    .toArray();
+    const QJsonArray entries = overlayEntries();
+    const QJsonArray declared =
+        root.value(QLatin1String("overlays")).toObject().value(QLatin1String("entries")).toArray();
     if (declared != entries) {
         problems << QStringLiteral("overlays.entries 应为 %1")
                         .arg(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));

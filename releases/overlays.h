@@ -13,12 +13,27 @@
 // writes; the template pack's own are derived from its folder.
 namespace generate::releases {
 
+// The tick as 1.17–1.20.4 read it, under the twin's path.
+Result<PackFile> twinOf(const PackFile &tick);
+// Whether a path below the pack folder is the 1.16 tick's.
+bool isTick(const QString &path);
+
 // From base files (paths below the pack folder): the twin when the tick is
 // among them, then every overlay's copy of each file and of the twin.
 Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base);
 
-// The files below data/ of a pack folder, the derived ones left out, sorted by path.
+// The files below data/ of a pack folder that the rules read or move (function
+// files, JSON, files in folders that 1.21 renames), the derived ones left out,
+// sorted by path.
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder);
+
+// Every overlay's copy of the pack folder's files as it now is, for the
+// archive; the twin, which stands in the folder, left out.
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder);
+
+// The overlay folders, which the archive takes from overlayFiles alone: a
+// folder by that name in the pack (left by an earlier release) is never packed.
+QStringList overlayFolders();
 
 // A function file's path below the pack folder, as 1.16 reads it.
 QString functionPath(const QString &fileName);
@@ -26,7 +41,8 @@ QString functionPath(const QString &fileName);
 // Whether a path below the pack folder is derived (the twin, or in an overlay).
 bool isDerived(const QString &path);
 
-// What pack.mcmeta must declare for the overlays to apply; empty when it does.
+// What pack.mcmeta must declare so that every release from 1.16.2 on loads
+// the pack and reads its own overlay; empty when it does.
 QStringList packMetaProblems(const QByteArray &packMeta);
 
 }  // namespace generate::releases

@@ -361,6 +361,79 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
     return commandtext::applyEdits(text, edits);
 }
 
+// Game rules by their ids from 1.21.11 on, for the rules whose meaning stayed;
+// the old names no longer parse. Rules that turned around (disableRaids →
+// raids) are absent, so that a line naming one fails instead of flipping.
+const QHash<QString, QString> &gameRuleIds()
+{
+    static const QHash<QString, QString> ids = {
+        {QStringLiteral("announceAdvancements"), QStringLiteral("show_advancement_messages")},
+        {QStringLiteral("blockExplosionDropDecay"), QStringLiteral("block_explosion_drop_decay")},
+        {QStringLiteral("commandBlockOutput"), QStringLiteral("command_block_output")},
+        {QStringLiteral("commandModificationBlockLimit"), QStringLiteral("max_block_modifications")},
+        {QStringLiteral("doDaylightCycle"), QStringLiteral("advance_time")},
+        {QStringLiteral("doEntityDrops"), QStringLiteral("entity_drops")},
+        {QStringLiteral("doImmediateRespawn"), QStringLiteral("immediate_respawn")},
+        {QStringLiteral("doInsomnia"), QStringLiteral("spawn_phantoms")},
+        {QStringLiteral("doLimitedCrafting"), QStringLiteral("limited_crafting")},
+        {QStringLiteral("doMobLoot"), QStringLiteral("mob_drops")},
+        {QStringLiteral("doMobSpawning"), QStringLiteral("spawn_mobs")},
+        {QStringLiteral("doPatrolSpawning"), QStringLiteral("spawn_patrols")},
+        {QStringLiteral("doTileDrops"), QStringLiteral("block_drops")},
+        {QStringLiteral("doTraderSpawning"), QStringLiteral("spawn_wandering_traders")},
+        {QStringLiteral("doVinesSpread"), QStringLiteral("spread_vines")},
+        {QStringLiteral("doWardenSpawning"), QStringLiteral("spawn_wardens")},
+        {QStringLiteral("doWeatherCycle"), QStringLiteral("advance_weather")},
+        {QStringLiteral("drowningDamage"), QStringLiteral("drowning_damage")},
+        {QStringLiteral("enderPearlsVanishOnDeath"), QStringLiteral("ender_pearls_vanish_on_death")},
+        {QStringLiteral("fallDamage"), QStringLiteral("fall_damage")},
+        {QStringLiteral("fireDamage"), QStringLiteral("fire_damage")},
+        {QStringLiteral("forgiveDeadPlayers"), QStringLiteral("forgive_dead_players")},
+        {QStringLiteral("freezeDamage"), QStringLiteral("freeze_damage")},
+        {QStringLiteral("globalSoundEvents"), QStringLiteral("global_sound_events")},
+        {QStringLiteral("keepInventory"), QStringLiteral("keep_inventory")},
+        {QStringLiteral("lavaSourceConversion"), QStringLiteral("lava_source_conversion")},
+        {QStringLiteral("logAdminCommands"), QStringLiteral("log_admin_commands")},
+        {QStringLiteral("maxCommandChainLength"), QStringLiteral("max_command_sequence_length")},
+        {QStringLiteral("maxCommandForkCount"), QStringLiteral("max_command_forks")},
+        {QStringLiteral("maxEntityCramming"), QStringLiteral("max_entity_cramming")},
+        {QStringLiteral("mobExplosionDropDecay"), QStringLiteral("mob_explosion_drop_decay")},
+        {QStringLiteral("mobGriefing"), QStringLiteral("mob_griefing")},
+        {QStringLiteral("naturalRegeneration"), QStringLiteral("natural_health_regeneration")},
+        {QStringLiteral("playersNetherPortalCreativeDelay"), QStringLiteral("players_nether_portal_creative_delay")},
+        {QStringLiteral("playersNetherPortalDefaultDelay"), QStringLiteral("players_nether_portal_default_delay")},
+        {QStringLiteral("playersSleepingPercentage"), QStringLiteral("players_sleeping_percentage")},
+        {QStringLiteral("projectilesCanBreakBlocks"), QStringLiteral("projectiles_can_break_blocks")},
+        {QStringLiteral("randomTickSpeed"), QStringLiteral("random_tick_speed")},
+        {QStringLiteral("reducedDebugInfo"), QStringLiteral("reduced_debug_info")},
+        {QStringLiteral("sendCommandFeedback"), QStringLiteral("send_command_feedback")},
+        {QStringLiteral("showDeathMessages"), QStringLiteral("show_death_messages")},
+        {QStringLiteral("snowAccumulationHeight"), QStringLiteral("max_snow_accumulation_height")},
+        {QStringLiteral("spawnRadius"), QStringLiteral("respawn_radius")},
+        {QStringLiteral("spectatorsGenerateChunks"), QStringLiteral("spectators_generate_chunks")},
+        {QStringLiteral("tntExplosionDropDecay"), QStringLiteral("tnt_explosion_drop_decay")},
+        {QStringLiteral("universalAnger"), QStringLiteral("universal_anger")},
+        {QStringLiteral("waterSourceConversion"), QStringLiteral("water_source_conversion")},
+    };
+    return ids;
+}
+
+Result<QString> gameRules(const QString &text, const ModifierIds &)
+{
+    const Line line(text);
+    QVector<Edit> edits;
+    for (int c : line.starts) {
+        if (line.word(c) != QLatin1String("gamerule") || !line.has(c, 2))
+            continue;
+        const QString rule = line.word(c + 1);
+        const QString id = gameRuleIds().value(rule);
+        if (id.isEmpty())
+            return ruleError(QStringLiteral("游戏规则“%1”在 1.21.11 起没有同义的新 id").arg(rule));
+        edits << Edit{line.words.at(c + 1), id};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
 // Folders that 1.21 names in the singular; the plural ones it ignores.
 const QVector<QPair<QString, QString>> &singularFolders()
 {
@@ -449,7 +522,8 @@ const QVector<ReleaseRange> &releaseRanges()
         {41, 41, "1.20.5–1.20.6", "overlay_1_20_5"},
         {48, 48, "1.21–1.21.1", "overlay_1_21"},
         {57, 61, "1.21.2–1.21.4", "overlay_1_21_2"},
-        {71, 81, "1.21.5–1.21.8", "overlay_1_21_5"},
+        {71, 88, "1.21.5–1.21.10", "overlay_1_21_5"},
+        {94, 121, "1.21.11–26.3", "overlay_1_21_11"},
     };
     return ranges;
 }
@@ -476,6 +550,7 @@ const QVector<CommandRule> &commandRules()
         {71, "hoverEvent/clickEvent → hover_event/click_event", "Event", textEvents},
         {71, "enchantments component without levels", "levels:", flatEnchantments},
         {71, "HandDropChances/ArmorDropChances → drop_chances", "DropChances", dropChances},
+        {94, "game rules by their snake_case ids", "gamerule ", gameRules},
     };
     return rules;
 }

@@ -26,6 +26,14 @@ struct ReleaseRange {
 const QVector<ReleaseRange> &releaseRanges();
 QVector<ReleaseRange> overlayRanges();
 
+// The last format of the old declaration: releases from 1.21.9 on read
+// `min_format`/`max_format` above it, and refuse `supported_formats` there.
+inline constexpr int kLastOldFormat = 81;
+// The pack's `pack_format`: the lowest that 1.21.9 on accept beside a range
+// reaching below 82; 1.16.2–1.19.4 read it as newer than themselves and load
+// the pack all the same, 1.20–1.20.1 as their own.
+inline constexpr int kPackFormat = 15;
+
 // The pack's namespace, which holds the modifier ids from 1.21 on.
 inline constexpr char kNamespace[] = "common";
 // The 1.16 tick and its twin for 1.17–1.20.4, which reads `item replace`;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The delivered pack and real generated archives, checked as every release the
+"""Real generated archives (the first with nothing selected), checked as every release the
 checker knows the data pack format of reads them: each must give 0 errors, and
 exactly the tick variant that release cannot load must be reported as not
 loaded (the twin in 1.16, the 1.16 tick where only the twin loads, none where
@@ -71,7 +71,8 @@ def main():
     failures = 0
     with tempfile.TemporaryDirectory() as work:
         archives = generations.generate(args.cli, args.delivered, work)
-        targets = [os.path.join(args.delivered, 'workspace', 'datapack')] + [path for _, path in archives]
+        # The template pack holds no overlays: only its archives are what a release reads.
+        targets = [path for _, path in archives]
         for target in targets:
             covered = overlay_formats(target)
             print('== %s' % target)

@@ -2,6 +2,8 @@
 // script would, and checks what it leaves behind.
 #include <QtTest>
 
+#include <algorithm>
+
 #include "testsupport.h"
 
 namespace {
@@ -140,14 +142,26 @@ void tst_Cli::generatesPackEndToEnd()
     QCOMPARE(archivesIn(base), QStringList{"Oskenda13by_Velmaro.zip"});
     const testsupport::Archive archive = testsupport::readArchive(path(QStringLiteral("Oskenda13by_Velmaro.zip")));
     QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
+    // The folder's files as they stand, then the overlays' copies, which exist in the archive alone.
     QStringList names;
+    int overlayCopies = 0;
     for (const testsupport::ArchiveEntry &entry : archive.entries) {
-        names.append(entry.name);
         QCOMPARE(entry.method, 8);  // deflate
+        if (entry.name.startsWith(QLatin1String("overlay_"))) {
+            QVERIFY2(!QFileInfo::exists(path(QStringLiteral("workspace/datapack/") + entry.name)),
+                     qPrintable(entry.name));
+            ++overlayCopies;
+            continue;
+        }
+        names.append(entry.name);
         QCOMPARE(entry.data, readAll(path(QStringLiteral("workspace/datapack/") + entry.name)));
     }
     names.sort();
     QCOMPARE(names, filesUnder(path(QStringLiteral("workspace/datapack"))));
+    // Every file below data/ once in each of the five overlays.
+    QCOMPARE(overlayCopies, 5 * int(std::count_if(names.cbegin(), names.cend(), [](const QString &name) {
+                                return name.startsWith(QLatin1String("data/"));
+                            })));
     for (const QString &name : kFunctionFiles)
         QVERIFY2(names.contains(QStringLiteral("data/common/functions/") + name), qPrintable(name));
 

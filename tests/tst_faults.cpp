@@ -36,7 +36,8 @@ Run generate(const QString &base, const QString &reportPath)
 
 enum class Fault {
     FunctionFileIsFolder,
-    OverlayFolderMissing,
+    UnconvertibleEdit,
+    EarlierPackMeta,
     DanglingLink,
     ArchiveNameIsFolder,
 };
@@ -67,10 +68,12 @@ void tst_Faults::failedGenerationLeavesEverything_data()
 
     QTest::newRow("function file replaced by a folder")
         << Fault::FunctionFileIsFolder << kFunctionFolder + QStringLiteral("/tick.mcfunction") << "Is a directory";
-    // The copies for later releases are written like the four files, into folders the pack must have.
-    QTest::newRow("an overlay's function folder missing")
-        << Fault::OverlayFolderMissing << kPack + QStringLiteral("/overlay_1_21_5/data/common/function/qx.mcfunction")
-        << "No such file or directory";
+    // The copies for later releases are derived from the pack's files at every generation.
+    QTest::newRow("a template line no later release can read")
+        << Fault::UnconvertibleEdit << kPack + QStringLiteral("/data/common/functions/load.mcfunction")
+        << "第 9 行：游戏规则“disableRaids”";
+    QTest::newRow("pack.mcmeta of an earlier release")
+        << Fault::EarlierPackMeta << kPack + QStringLiteral("/pack.mcmeta") << "pack.min_format 应为 6";
     QTest::newRow("dangling link in the pack")
         << Fault::DanglingLink << kPack + QStringLiteral("/data/gone.json") << "No such file or directory";
     QTest::newRow("archive name taken by a folder") << Fault::ArchiveNameIsFolder << kArchive << "它是一个文件夹";
@@ -97,9 +100,19 @@ void tst_Faults::failedGenerationLeavesEverything()
         QVERIFY(QFile::remove(path(named)));
         QVERIFY(QDir().mkdir(path(named)));
         break;
-    case Fault::OverlayFolderMissing:
-        QVERIFY(QDir(QFileInfo(path(named)).path()).removeRecursively());
+    case Fault::UnconvertibleEdit: {
+        // A rule that turned around in 1.21.11 has no safe new name.
+        QFile file(path(named));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("gamerule disableRaids true\n");
         break;
+    }
+    case Fault::EarlierPackMeta: {
+        QFile file(path(named));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"pack": {"pack_format": 6, "supported_formats": [6, 81], "description": ""}})");
+        break;
+    }
     case Fault::DanglingLink:
         QVERIFY(QFile::link(base.filePath(QStringLiteral("no such file")), path(named)));
         break;

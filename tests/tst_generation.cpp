@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 namespace {
 
 using testsupport::readAll;
@@ -38,19 +40,30 @@ QStringList fileLines(const QByteArray &bytes)
     return QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
 }
 
-// Below the template pack: the twin tick and each overlay's copy of the four
-// files and the twin, which every generation writes as well.
+const QString kPack = QStringLiteral("workspace/datapack/");
+
+// The overlays, each with the function folder of its releases.
+const QList<QPair<QString, QString>> kOverlays = {{QStringLiteral("overlay_1_20_5"), QStringLiteral("functions")},
+                                                  {QStringLiteral("overlay_1_21"), QStringLiteral("function")},
+                                                  {QStringLiteral("overlay_1_21_2"), QStringLiteral("function")},
+                                                  {QStringLiteral("overlay_1_21_5"), QStringLiteral("function")},
+                                                  {QStringLiteral("overlay_1_21_11"), QStringLiteral("function")}};
+
+bool inOverlay(const QString &path)
+{
+    return std::any_of(kOverlays.cbegin(), kOverlays.cend(),
+                       [&](const auto &overlay) { return path.startsWith(overlay.first + QLatin1Char('/')); });
+}
+
+// Below the template pack: the twin tick, which every generation writes
+// beside the tick, and each overlay's copy of the four files and the twin,
+// which it derives into the archive.
 QStringList derivedFiles()
 {
     QStringList files{QStringLiteral("data/common/functions/tick_1_17.mcfunction")};
-    const QList<QPair<const char *, const char *>> overlays = {{"overlay_1_20_5", "functions"},
-                                                               {"overlay_1_21", "function"},
-                                                               {"overlay_1_21_2", "function"},
-                                                               {"overlay_1_21_5", "function"}};
-    for (const auto &overlay : overlays) {
+    for (const auto &overlay : kOverlays) {
         for (const QString &name : kFunctionFiles + QStringList{QStringLiteral("tick_1_17.mcfunction")})
-            files << QStringLiteral("%1/data/common/%2/%3")
-                         .arg(QLatin1String(overlay.first), QLatin1String(overlay.second), name);
+            files << QStringLiteral("%1/data/common/%2/%3").arg(overlay.first, overlay.second, name);
     }
     return files;
 }
@@ -72,6 +85,8 @@ private slots:
     void fileFormat();
     void derivedCopiesFollowTheSelection_data();
     void derivedCopiesFollowTheSelection();
+    void templateEditReachesEveryRelease();
+    void earlierOverlayTreesAreNotPacked();
     void conflictLeavesEverythingUntouched();
     void stepsInOrder();
     void onePressOneGeneration();
@@ -188,7 +203,9 @@ void tst_Generation::fileFormat()
     f.generate();
     QVERIFY(f.w.lastGenerationSucceeded());
 
-    const QByteArray bytes = readAll(f.path(QStringLiteral("workspace/datapack/") + file));
+    const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
+    QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
+    const QByteArray bytes = inOverlay(file) ? packed.data(file) : readAll(f.path(kPack + file));
     QVERIFY(!bytes.isEmpty());
     QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), "starts with a byte-order mark");
     QCOMPARE(QString::fromUtf8(bytes).toUtf8(), bytes);
@@ -224,6 +241,8 @@ void tst_Generation::derivedCopiesFollowTheSelection_data()
            R"("value":{"text":"所有敌对生物生命值提高60%"}}},{"text":"环境：刺激III ")";
     QTest::newRow("1.21.2 first load") << "overlay_1_21_2/data/common/function/firstload.mcfunction" << 3
                                        << "scoreboard players set #dif dif 11";
+    QTest::newRow("1.21.11 first load: game rules by their new ids")
+        << "overlay_1_21_11/data/common/function/firstload.mcfunction" << 19 << "gamerule send_command_feedback false";
 }
 
 void tst_Generation::derivedCopiesFollowTheSelection()
@@ -238,12 +257,65 @@ void tst_Generation::derivedCopiesFollowTheSelection()
     f.generate();
     QVERIFY(f.w.lastGenerationSucceeded());
 
-    const QByteArray bytes = readAll(f.path(QStringLiteral("workspace/datapack/") + file));
-    const QString written = fileLines(bytes).value(line - 1);
-    QVERIFY2(written.startsWith(expected), qPrintable(written));
     const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
     QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
-    QCOMPARE(packed.data(file), bytes);
+    const QByteArray bytes = packed.data(file);
+    const QString written = fileLines(bytes).value(line - 1);
+    QVERIFY2(written.startsWith(expected), qPrintable(written));
+    // The twin stands in the folder too, as packed.
+    if (!inOverlay(file))
+        QCOMPARE(readAll(f.path(kPack + file)), bytes);
+    QVERIFY2(!QFileInfo::exists(f.path(kPack + kOverlays.first().first)), "an overlay written to the folder");
+}
+
+// The copies are derived from the working folder's own files at each
+// generation, so a player's edit of a template file reaches every release.
+void tst_Generation::templateEditReachesEveryRelease()
+{
+    Fixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QFile load(f.path(kPack + QStringLiteral("data/common/functions/load.mcfunction")));
+    QVERIFY(load.open(QIODevice::Append));
+    load.write("gamerule keepInventory true\n");
+    load.close();
+    f.generate();
+    QVERIFY2(f.w.lastGenerationSucceeded(), qPrintable(f.w.textBrowser_2->toPlainText()));
+
+    const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
+    QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
+    QVERIFY(
+        packed.data(QStringLiteral("data/common/functions/load.mcfunction")).endsWith("gamerule keepInventory true\n"));
+    for (const auto &overlay : kOverlays) {
+        const QString copy = QStringLiteral("%1/data/common/%2/load.mcfunction").arg(overlay.first, overlay.second);
+        const QByteArray expected = overlay.first == QLatin1String("overlay_1_21_11") ? "gamerule keep_inventory true\n"
+                                                                                      : "gamerule keepInventory true\n";
+        QVERIFY2(packed.data(copy).endsWith(expected), qPrintable(copy));
+    }
+}
+
+// A working folder seeded by an earlier release holds that release's overlay
+// trees; the archive holds only the copies derived now.
+void tst_Generation::earlierOverlayTreesAreNotPacked()
+{
+    Fixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    const QString stale = kPack + QStringLiteral("overlay_1_21_5/data/common/function/");
+    QVERIFY(QDir().mkpath(f.path(stale)));
+    for (const char *name : {"load.mcfunction", "removed_since.mcfunction"}) {
+        QFile file(f.path(stale + QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("say stale\n");
+    }
+    f.generate();
+    QVERIFY2(f.w.lastGenerationSucceeded(), qPrintable(f.w.textBrowser_2->toPlainText()));
+
+    const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
+    QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
+    QVERIFY(packed.names().contains(QStringLiteral("overlay_1_21_5/data/common/function/load.mcfunction")));
+    for (const testsupport::ArchiveEntry &entry : packed.entries) {
+        QVERIFY2(!entry.name.endsWith(QLatin1String("removed_since.mcfunction")), qPrintable(entry.name));
+        QVERIFY2(!entry.data.contains("say stale"), qPrintable(entry.name));
+    }
 }
 
 void tst_Generation::conflictLeavesEverythingUntouched()

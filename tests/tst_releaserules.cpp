@@ -1,7 +1,7 @@
 #include "functions/functions.h"
+#include "functions/tick.h"
 #include "releases/overlays.h"
 #include "releases/releaserules.h"
-#include "functions/tick.h"
 
 #include <QFile>
 #include <QtTest>
@@ -320,6 +320,7 @@ void tst_ReleaseRules::generationDerivesTwinAndOverlayCopies()
         {QStringLiteral("overlay_1_21"), QStringLiteral("function")},
         {QStringLiteral("overlay_1_21_2"), QStringLiteral("function")},
         {QStringLiteral("overlay_1_21_5"), QStringLiteral("function")},
+        {QStringLiteral("overlay_1_21_11"), QStringLiteral("function")},
     };
     for (const auto &overlay : overlays) {
         for (const char *name : {"qx", "dragon", "firstload", "tick", "tick_1_17"})
@@ -413,10 +414,14 @@ void tst_ReleaseRules::convertsPackFiles()
 void tst_ReleaseRules::packMetaDeclaresEveryOverlay()
 {
     QCOMPARE(generate::releases::packMetaProblems(templateFile(QStringLiteral("pack.mcmeta"))), QStringList());
-    const QStringList problems = generate::releases::packMetaProblems(R"({"pack":{"pack_format":6,"description":""}})");
-    QCOMPARE(problems.size(), 2);
-    QVERIFY(problems.at(0).contains(QLatin1String("supported_formats")));
-    QVERIFY(problems.at(1).contains(QLatin1String("overlay_1_21_5")));
+    // The declaration of 1.16.2–1.21.8, which 1.21.9 refuses (pack_format below 15 with a range).
+    const QStringList problems = generate::releases::packMetaProblems(
+        R"({"pack":{"pack_format":6,"supported_formats":[6,81],"description":""}})");
+    QCOMPARE(problems.size(), 4);
+    QVERIFY2(problems.at(0).contains(QStringLiteral("max_format 应为 121")), qPrintable(problems.join('\n')));
+    QVERIFY(problems.at(1).contains(QStringLiteral("min_format 应为 6")));
+    QVERIFY(problems.at(2).contains(QStringLiteral("pack_format 应为 15")));
+    QVERIFY(problems.at(3).contains(QLatin1String("overlay_1_21_11")));
 }
 
 void tst_ReleaseRules::rulesAreInReleaseOrder()

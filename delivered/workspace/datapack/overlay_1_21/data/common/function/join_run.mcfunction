@@ -1,9 +1,0 @@
-# Run state of an earlier run goes; a player who was out plays again.
-function common:player_reset
-scoreboard players set @s death 0
-scoreboard players set @s deathF 0
-# The win test reads this advancement: a dragon killed before this run does not count.
-advancement revoke @s only minecraft:end/kill_dragon
-scoreboard players operation @s QX_pack = #run QX_pack
-tellraw @s ["",{"text":"[Oskenda] ","color":"light_purple"},{"text":"本局合约等级 ","color":"gold"},{"score":{"name":"#dif","objective":"dif"},"color":"yellow"},{"text":"。击败末影龙即为胜利。","color":"gold"}]
-function common:menu

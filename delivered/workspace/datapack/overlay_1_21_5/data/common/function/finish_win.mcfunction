@@ -1,7 +1,0 @@
-# Stops the timer at the time shown.
-scoreboard players set #over clock 1
-title @a times 10 140 40
-title @a subtitle ["",{"text":"用时 ","color":"gray"},{"score":{"name":"#clock","objective":"hour_1"},"color":"white"},{"score":{"name":"#clock","objective":"hour"},"color":"white"},{"text":":","color":"gray"},{"score":{"name":"#clock","objective":"min_1"},"color":"white"},{"score":{"name":"#clock","objective":"min"},"color":"white"},{"text":":","color":"gray"},{"score":{"name":"#clock","objective":"sec_1"},"color":"white"},{"score":{"name":"#clock","objective":"sec"},"color":"white"},{"text":"  合约等级 ","color":"gray"},{"score":{"name":"#dif","objective":"dif"},"color":"gold"}]
-title @a title {"text":"挑战成功","color":"gold","bold":true}
-tellraw @a ["",{"text":"[Oskenda] ","color":"light_purple"},{"selector":"@s","color":"yellow"},{"text":" 击败了末影龙，挑战成功！合约等级 ","color":"gold"},{"score":{"name":"#dif","objective":"dif"},"color":"yellow"},{"text":"，用时 ","color":"gold"},{"score":{"name":"#clock","objective":"hour_1"},"color":"white"},{"score":{"name":"#clock","objective":"hour"},"color":"white"},{"text":":","color":"gold"},{"score":{"name":"#clock","objective":"min_1"},"color":"white"},{"score":{"name":"#clock","objective":"min"},"color":"white"},{"text":":","color":"gold"},{"score":{"name":"#clock","objective":"sec_1"},"color":"white"},{"score":{"name":"#clock","objective":"sec"},"color":"white"}]
-execute as @a at @s run playsound minecraft:ui.toast.challenge_complete master @s ~ ~ ~ 1 1

@@ -1,8 +1,0 @@
-# In 1.16 the first tick after a world load or /reload runs the tick functions
-# before the load functions. A run's work therefore waits for its start (#loaded
-# 1): a newly installed or swapped pack would otherwise judge death counts the
-# start has not reset yet. At a first install QX_pack does not exist yet, and
-# the test fails as well.
-execute if score #loaded QX_pack matches 1 run function common:running
-# After common:uninstall: players who were offline then are set back as they join.
-execute if score #loaded QX_pack matches 2 as @a unless score @s QX_pack matches 0 run function common:leave_player
