@@ -4,8 +4,8 @@
 #include "appstate.h"
 #include "contracts/catalogue.h"
 #include "mywindow.h"
-#include "output/archive.h"
 #include "output/generation.h"
+#include "releases/overlays.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,10 +29,31 @@
 #include <memory>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "testsupport.h"
+
+// Every sync the process makes passes here on its way to the C library, so
+// that the benchmark can say how many a generation makes (Qt's included).
+namespace {
+std::atomic<long> g_syncs{0};
+}  // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++g_syncs;
+    return real(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++g_syncs;
+    return real(fd);
+}
 
 namespace {
 
@@ -89,13 +111,14 @@ void fullGeneration(benchmark::State &state)
         state.SkipWithError("generation failed");
 }
 
-// The packing a generation does, on the pack a generation wrote.
+// The packing a generation does (the overlays derived, the archive written),
+// on the pack a generation wrote.
 void packingAlone(benchmark::State &state)
 {
     const QString pack = g_generation->pack();
     const QString archive = g_generation->dir.filePath(QStringLiteral("packing-bench.zip"));
     for (auto _ : state) {
-        const Status packed = generate::packArchive(pack, archive);
+        const Status packed = generate::packTemplatePack(pack, archive);
         if (!packed) {
             state.SkipWithError(packed.error().message.toUtf8().constData());
             break;
@@ -123,10 +146,10 @@ bool replaceWith(const std::string &path, const unsigned char *bytes, size_t siz
 }
 
 // The least any generation must do, with the durability the product gives
-// its files: write each generated file once (the function files, the twin
-// and the overlays' copies); read every file of the pack and
-// deflate it at the archive's level with one stream, reset between files;
-// write the archive once.
+// its files: write each generated file once (the function files and the
+// twin), each synced; read every file of the pack and deflate it at the
+// archive's level with one stream, reset between files, then the overlays'
+// copies (derived once, before the timing); write the archive once, synced.
 void floorGeneration(benchmark::State &state)
 {
     const std::filesystem::path pack = g_generation->pack().toStdString();
@@ -136,6 +159,11 @@ void floorGeneration(benchmark::State &state)
         generated.emplace_back(path.string(), std::vector<unsigned char>(bytes.begin(), bytes.end()));
     }
     const std::string archive = g_generation->dir.filePath(QStringLiteral("floor.zip")).toStdString();
+    const auto overlays = generate::releases::overlayFiles(g_generation->pack());
+    if (!overlays) {
+        state.SkipWithError(overlays.error().message.toUtf8().constData());
+        return;
+    }
 
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -178,6 +206,20 @@ void floorGeneration(benchmark::State &state)
                 } while (stream.avail_out == 0);
             }
             ::close(fd);
+        }
+        for (const generate::releases::PackFile &copy : overlays.value()) {
+            deflateReset(&stream);
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(copy.bytes.constData()));
+            stream.avail_in = uInt(copy.bytes.size());
+            total += copy.bytes.size();
+            do {
+                const size_t used = output.size();
+                output.resize(used + 64 * 1024);
+                stream.next_out = output.data() + used;
+                stream.avail_out = 64 * 1024;
+                deflate(&stream, Z_FINISH);
+                output.resize(output.size() - stream.avail_out);
+            } while (stream.avail_out == 0);
         }
         if (!replaceWith(archive, output.data(), output.size())) {
             state.SkipWithError("cannot write the archive");
@@ -322,7 +364,9 @@ int main(int argc, char *argv[])
         return times;
     };
     const auto before = stamps();
+    const long syncsBefore = g_syncs;
     generation.window->pushButton->click();
+    const long syncs = g_syncs - syncsBefore;
     if (!generation.window->lastGenerationSucceeded()) {
         std::fprintf(stderr, "oskenda_bench: generation failed: %s\n",
                      generation.window->textBrowser_2->toPlainText().toUtf8().constData());
@@ -347,8 +391,11 @@ int main(int argc, char *argv[])
         if (before.count(path) == 0 || before.at(path) != time)
             g_generatedFiles.push_back(path);
     }
-    // The four function files, the twin tick and each overlay's copy of those five.
+    // The four function files and the twin tick; the overlays' copies go into the archive alone.
     benchmark::AddCustomContext("files a generation writes", std::to_string(g_generatedFiles.size()));
+    // Counted as they happen; the floor syncs each file it writes and the archive once.
+    benchmark::AddCustomContext("syncs per generation", std::to_string(syncs));
+    benchmark::AddCustomContext("syncs of the floor", std::to_string(g_generatedFiles.size() + 1));
 
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -263,6 +263,28 @@ public:
             return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size)});
+        return addEntry(name, st.st_mtime, st.st_mode, failed);
+    }
+
+    // Registers bytes that no file holds as the next entry; they must stay
+    // where they are until the archive is closed.
+    Status add(const QByteArray &name, const QByteArray &bytes, time_t mtime, const QByteArray &archive)
+    {
+        const auto failed = [&] {
+            return cannotWriteArchive(
+                archive, QStringLiteral("%1：%2").arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
+        };
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), &bytes});
+        return addEntry(name, mtime, S_IFREG | 0644, failed);
+    }
+
+    bool empty() const { return m_entries.empty(); }
+    const std::optional<Error> &failure() const { return m_failure; }
+
+private:
+    template <typename Failed>
+    Status addEntry(const QByteArray &name, time_t mtime, mode_t mode, const Failed &failed)
+    {
         zip_source_t *source = zip_source_function(m_zip, &PackReader::callback, &m_entries.back());
         if (!source)
             return failed();
@@ -276,22 +298,18 @@ public:
         // Deflate named on the entry too, so libzip never stores the data or
         // compresses it again.
         if (zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, 0) != 0
-            || zip_file_set_mtime(m_zip, entry, st.st_mtime, 0) != 0
-            || zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX,
-                                                zip_uint32_t(st.st_mode & 0xffff) << 16)
+            || zip_file_set_mtime(m_zip, entry, mtime, 0) != 0
+            || zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode & 0xffff) << 16)
                 != 0)
             return failed();
         return success();
     }
 
-    bool empty() const { return m_entries.empty(); }
-    const std::optional<Error> &failure() const { return m_failure; }
-
-private:
     struct Entry {
         PackReader *reader;
         zip_uint64_t index;
-        zip_uint64_t size;  // as the walk found it
+        zip_uint64_t size;                  // as the walk found it
+        const QByteArray *bytes = nullptr;  // an added entry's, read in place of a file
     };
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
@@ -364,13 +382,16 @@ private:
         m_current = entry.index;
         m_done = false;
         m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
-        // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
-        m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        struct stat st;
-        if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
-            return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
-        if (!S_ISREG(st.st_mode))
-            return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+        m_memory = entry.bytes;
+        if (!m_memory) {
+            // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
+            m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            struct stat st;
+            if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
+                return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
+            if (!S_ISREG(st.st_mode))
+                return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+        }
         if (m_input.empty())
             m_input.resize(kReadBuffer);
         // libzip's own deflate settings, so the bytes are those it would write.
@@ -394,7 +415,15 @@ private:
         m_stream.next_out = out;
         m_stream.avail_out = uInt(std::min<zip_uint64_t>(length, UINT_MAX));
         while (m_stream.avail_out > 0 && !m_done) {
-            if (m_stream.avail_in == 0 && !m_atEnd) {
+            if (m_stream.avail_in == 0 && !m_atEnd && m_memory) {
+                // All of it at once; the next pass finds the input used up and ends.
+                const auto got = uInt(m_read == 0 ? m_memory->size() : 0);
+                m_atEnd = true;
+                m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(m_memory->constData()), got);
+                m_read += got;
+                m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(m_memory->constData()));
+                m_stream.avail_in = got;
+            } else if (m_stream.avail_in == 0 && !m_atEnd) {
                 const ssize_t got = ::read(m_file.get(), m_input.data(), m_input.size());
                 if (got < 0) {
                     if (errno == EINTR)
@@ -435,6 +464,7 @@ private:
     bool m_streamReady = false;
     // The entry being read, or read last.
     FileDescriptor m_file;
+    const QByteArray *m_memory = nullptr;
     QByteArray m_path;
     zip_uint64_t m_current = 0;
     zip_uint64_t m_read = 0;
@@ -510,29 +540,6 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     return success();
 }
 
-// Deflated by libzip, with the settings the pack's files get.
-Status addFile(zip_t *zip, const ArchiveFile &file, const QByteArray &target)
-{
-    const QByteArray name = file.name.toUtf8();
-    const auto failed = [&] {
-        return cannotWriteArchive(target, QStringLiteral("%1：%2").arg(file.name, reason(zip_get_error(zip))));
-    };
-    zip_source_t *source = zip_source_buffer(zip, file.bytes.constData(), zip_uint64_t(file.bytes.size()), 0);
-    if (!source)
-        return failed();
-    const zip_int64_t index = zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        zip_source_free(source);
-        return failed();
-    }
-    const auto entry = zip_uint64_t(index);
-    if (zip_set_file_compression(zip, entry, ZIP_CM_DEFLATE, 0) != 0
-        || zip_file_set_mtime(zip, entry, std::time(nullptr), 0) != 0
-        || zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0644) << 16) != 0)
-        return failed();
-    return success();
-}
-
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
             const QVector<ArchiveFile> &added)
 {
@@ -561,8 +568,9 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     if (!walked)
         return walked;
     // Their bytes stay where they are until the archive is closed.
+    const time_t now = std::time(nullptr);
     for (const ArchiveFile &file : added) {
-        const Status put = addFile(zip.get(), file, target);
+        const Status put = reader.add(file.name.toUtf8(), file.bytes, now, target);
         if (!put)
             return put;
     }
@@ -581,7 +589,7 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     zip.release();
     // libzip writes no archive without entries; the end record alone is the
     // valid empty archive.
-    if (reader.empty() && added.isEmpty() && output.size() == 0) {
+    if (reader.empty() && output.size() == 0) {
         static const char endRecord[22] = {'P', 'K', 5, 6};
         if (const int written = writeAll(replacement.fd(), endRecord, sizeof endRecord); written != 0)
             return cannotWriteArchive(target, reason(written));

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -16,6 +18,53 @@ namespace {
 QString twinPath()
 {
     return functionPath(QLatin1String(kTwinFile));
+}
+
+// A window generates again and again from template files that rarely change:
+// each file's copies are kept with what they were made from, and used again
+// while the file and the pack's modifier names are the same.
+struct CachedCopies {
+    QByteArray bytes;
+    QByteArray ids;
+    QVector<PackFile> copies;
+};
+constexpr qint64 kCacheLimit = 8 << 20;  // bytes of sources kept; past it the cache starts over
+
+QMutex g_cacheMutex;
+QHash<QString, CachedCopies> g_cache;
+qint64 g_cachedBytes = 0;
+
+// The file in every overlay, each range from the one before it, so that the
+// rules of the earlier ranges are applied once.
+Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds &ids, const QByteArray &idsKey)
+{
+    const QMutexLocker locker(&g_cacheMutex);
+    const auto found = g_cache.constFind(file.path);
+    if (found != g_cache.cend() && found->bytes == file.bytes && found->ids == idsKey)
+        return found->copies;
+
+    const int first = file.path == twinPath() ? kTwinFormat : 0;
+    QVector<PackFile> copies;
+    QByteArray previous = file.bytes;
+    int from = first;
+    for (const ReleaseRange &range : overlayRanges()) {
+        auto copy = convertFile(PackFile{file.path, previous}, range.format, ids, qMax(from, first));
+        if (!copy)
+            return Error{QStringLiteral("%1（%2）").arg(copy.error().message, QLatin1String(range.releases))};
+        previous = copy.value().bytes;
+        copy.value().path = overlayPath(file.path, range);
+        copies << std::move(copy).value();
+        from = range.format;
+    }
+    if (g_cachedBytes + file.bytes.size() > kCacheLimit) {
+        g_cache.clear();
+        g_cachedBytes = 0;
+    }
+    if (found != g_cache.cend())
+        g_cachedBytes -= found->bytes.size();
+    g_cache.insert(file.path, CachedCopies{file.bytes, idsKey, copies});
+    g_cachedBytes += file.bytes.size();
+    return copies;
 }
 
 }  // namespace
@@ -73,20 +122,17 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
         derived << twin.value();
         sources << twin.value();
     }
-    // Each range from the one before it: the rules of the earlier ranges are done once.
-    QVector<PackFile> previous = sources;
-    int from = 0;
-    for (const ReleaseRange &range : overlayRanges()) {
-        for (int i = 0; i < sources.size(); ++i) {
-            auto copy = convertFile(PackFile{sources.at(i).path, previous.at(i).bytes}, range.format, ids,
-                                    sources.at(i).path == twinPath() ? qMax(from, kTwinFormat) : from);
-            if (!copy)
-                return Error{QStringLiteral("%1（%2）").arg(copy.error().message, QLatin1String(range.releases))};
-            previous[i].bytes = copy.value().bytes;
-            copy.value().path = overlayPath(sources.at(i).path, range);
-            derived << copy.value();
-        }
-        from = range.format;
+    const QByteArray idsKey = ids.key();
+    QVector<QVector<PackFile>> copies;  // per source, one per overlay
+    for (const PackFile &source : sources) {
+        auto made = overlayCopies(source, ids, idsKey);
+        if (!made)
+            return made.error();
+        copies << std::move(made).value();
+    }
+    for (int range = 0; range < overlayRanges().size(); ++range) {
+        for (const QVector<PackFile> &perSource : copies)
+            derived << perSource.at(range);
     }
     return derived;
 }

@@ -133,6 +133,9 @@ QString qualified(const QString &id)
 // (which enchants nothing anyway).
 Result<QString> itemComponents(const QString &text, const ModifierIds &)
 {
+    // The needle "{" finds every JSON text too; only these commands hold items.
+    if (!text.contains(QLatin1String("item replace")) && !text.contains(QLatin1String("give ")))
+        return text;
     QVector<Edit> edits;
     for (const Word &item : itemStacks(Line(text))) {
         const int brace = item.text.indexOf(QLatin1Char('{'));
@@ -560,6 +563,8 @@ Status ModifierIds::read(const QString &functionText, const QString &fileName)
     static const QRegularExpression validId(QStringLiteral("^[a-z0-9_.-]+$"));
     const QStringList lines = functionText.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
+        if (!lines.at(n).contains(QLatin1String(" modifier add ")))
+            continue;
         const Line line(lines.at(n).trimmed());
         for (int c : line.starts) {
             if (modifierAction(line, c) != QLatin1String("add") || !line.has(c, 7))
@@ -587,8 +592,36 @@ QString ModifierIds::idFor(const QString &uuid, const QString &attribute) const
     return name.isEmpty() ? QString() : QLatin1String(kNamespace) + QLatin1Char(':') + name;
 }
 
+namespace {
+
+// Whether a rule of (from, format] could change the text: most lines, and
+// many whole files, hold no rule's needle and are kept as they are, unread.
+bool anyRuleMayApply(const QString &text, int format, int from)
+{
+    for (const CommandRule &rule : commandRules()) {
+        if (rule.format > format)
+            break;
+        if (rule.format > from && text.contains(QLatin1String(rule.needle)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QByteArray ModifierIds::key() const
+{
+    QStringList entries;
+    for (auto it = m_names.cbegin(); it != m_names.cend(); ++it)
+        entries << it.key() + QLatin1Char('=') + it.value();
+    entries.sort();
+    return entries.join(QLatin1Char(';')).toUtf8();
+}
+
 Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from)
 {
+    if (!anyRuleMayApply(line, format, from))
+        return line;
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
         return line;
@@ -610,6 +643,8 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
 
 Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from)
 {
+    if (!anyRuleMayApply(text, format, from))
+        return text;
     QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         QString &line = lines[n];
@@ -626,7 +661,10 @@ Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds
 {
     PackFile out{pathFor(file.path, format), file.bytes};
     if (file.path.endsWith(QLatin1String(".mcfunction"))) {
-        auto text = convertFunction(QString::fromUtf8(file.bytes), format, ids, from);
+        const QString before = QString::fromUtf8(file.bytes);
+        if (!anyRuleMayApply(before, format, from))
+            return out;
+        auto text = convertFunction(before, format, ids, from);
         if (!text)
             return Error{QStringLiteral("%1 %2").arg(file.path, text.error().message)};
         out.bytes = text.value().toUtf8();

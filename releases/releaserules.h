@@ -2,6 +2,7 @@
 
 #include "contracts/result.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -55,6 +56,8 @@ public:
     Status read(const QString &functionText, const QString &fileName);
     // "common:qx_mob_health", or an empty string when no line adds it.
     QString idFor(const QString &uuid, const QString &attribute) const;
+    // Equal for two sets of ids exactly when they give every modifier the same id.
+    QByteArray key() const;
 
 private:
     QHash<QString, QString> m_names;  // key: lower-case UUID, '|', attribute without namespace and prefix

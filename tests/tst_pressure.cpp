@@ -391,9 +391,13 @@ void tst_Pressure::packPastPlainZipEntryCount()
     Folder f;
     QVERIFY(f.make());
     int delivered = 0;
+    int overlayCopies = 0;  // each function and tag of the template pack in the five overlays
     for (QDirIterator it(f.base.filePath(kPack), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-         it.hasNext(); it.next())
+         it.hasNext();) {
         ++delivered;
+        if (it.next().contains(QLatin1String("/datapack/data/")))
+            overlayCopies += 5;
+    }
     QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), kEntries));
 
     const Run run = f.generate(kFirst);
@@ -401,7 +405,7 @@ void tst_Pressure::packPastPlainZipEntryCount()
     const QString archive = f.base.filePath(kFirstArchive);
     const testsupport::Archive read = testsupport::readArchive(archive);
     QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
-    QCOMPARE(read.entries.size(), kEntries + delivered);
+    QCOMPARE(read.entries.size(), kEntries + delivered + overlayCopies);
     const QStringList names = read.names();
     QVERIFY(names.contains(QStringLiteral("data/many/e00000.txt")));
     QVERIFY(names.contains(QStringLiteral("data/many/e69999.txt")));
