@@ -184,8 +184,11 @@ void mywindow::failGeneration(const Error &error)
     textBrowser_2->insertPlainText(generate::failureMessage(error));
 }
 
-Status mywindow::writeFunction(const generate::FunctionText &function)
+Status mywindow::writeFunction(const Result<generate::FunctionText> &made)
 {
+    if (!made)
+        return made.error();
+    const generate::FunctionText &function = made.value();
     for (const QString &line : function.trace)
         trace(line);
     Q_ASSERT_X(m_generation, "mywindow", "function files are written by a generation");
@@ -210,7 +213,7 @@ Status mywindow::write_firstload()
     if (!value)
         return value.error();
     // The text is fixed before the click: #dif holds the level without the forced option.
-    const generate::FunctionText function = generate::firstloadFunction(m_state.selection, value.value());
+    const auto function = generate::firstloadFunction(m_state.selection, value.value());
     if (m_state.selection.mpqx.contains(contracts::kHardcore)) {
         radio_allspeed_27->click();  // runs insertqx(142) like the user's click
         // The half-second pause is the designed behaviour of this step, trace

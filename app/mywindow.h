@@ -42,7 +42,7 @@ public:
 private:
     // The steps of write after the conflict check; the level for the message.
     Result<Number> generateArchive();
-    Status writeFunction(const generate::FunctionText &function);
+    Status writeFunction(const Result<generate::FunctionText> &made);
     void appendToSelectionView(const QString &paragraph);
     void failGeneration(const Error &error);
 

@@ -115,12 +115,15 @@ Result<std::optional<Conflict>> findConflict(const Selection &selection, const D
         }
         return false;
     };
+    using namespace option;
     const Rule rules[] = {
-        {selection.mpqx.contains(kEternalNight) && selection.cvqx.contains(121), dictionaries.mpqx, kEternalNight,
-         dictionaries.cvqx, 120},
-        {selection.mpqx.contains(kHardcore) && anyOf({181, 182, 183}), dictionaries.mpqx, kHardcore, dictionaries.cvqx,
-         180},
-        {anyOf({71, 73, 75}) && anyOf({232, 233}), dictionaries.cvqx, 70, dictionaries.cvqx, 230},
+        {selection.mpqx.contains(kEternalNight) && selection.cvqx.contains(kInsomnia1), dictionaries.mpqx,
+         kEternalNight, dictionaries.cvqx, familyKey(kInsomnia1)},
+        {selection.mpqx.contains(kHardcore) && anyOf({kLifeLimit1, kLifeLimit2, kLifeLimit3}), dictionaries.mpqx,
+         kHardcore, dictionaries.cvqx, familyKey(kLifeLimit1)},
+        {anyOf({kUndeadAwakening1, kUndeadAwakening3, kUndeadAwakening5})
+             && anyOf({kUndeadSpecialised2, kUndeadSpecialised3}),
+         dictionaries.cvqx, familyKey(kUndeadAwakening1), dictionaries.cvqx, familyKey(kUndeadSpecialised2)},
     };
     for (const Rule &rule : rules) {
         if (!rule.matches)

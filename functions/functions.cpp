@@ -4,9 +4,8 @@
 #include "contracts/numberforms.h"
 #include "functions/chattable.h"
 
-#include <QtGlobal>
-
 #include <initializer_list>
+#include <utility>
 
 namespace generate {
 
@@ -25,7 +24,7 @@ QString chatEntry(const ChatEntry &entry)
 
 }  // namespace
 
-FunctionText tellrawFunction(const Selection &selection)
+Result<FunctionText> tellrawFunction(const Selection &selection)
 {
     FunctionText out;
     out.fileName = QStringLiteral("qx.mcfunction");
@@ -34,9 +33,8 @@ FunctionText tellrawFunction(const Selection &selection)
     const QList<int> codes = selection.cvqx + selection.mpqx;
     for (int code : codes) {
         const ChatEntry *entry = findChatEntry(code);
-        Q_ASSERT(entry);  // the lists never hold a cancel code
         if (!entry)
-            continue;
+            return Error{QStringLiteral("选项 %1 没有聊天栏条目").arg(code)};
         list += chatEntry(*entry) + QLatin1Char(',');
         out.trace << list << QString();
     }
@@ -52,68 +50,58 @@ FunctionText tellrawFunction(const Selection &selection)
     return out;
 }
 
-FunctionText dragonFunction(const Selection &selection)
+Result<FunctionText> dragonFunction(const Selection &selection)
 {
+    using namespace contracts::option;
     // Fixed strings, not formatted numbers: 102 gives "1", without a point.
-    QString amount = QStringLiteral("0");
-    if (selection.cvqx.contains(101))
-        amount = QStringLiteral("0.5");
-    else if (selection.cvqx.contains(102))
-        amount = QStringLiteral("1");
-    else if (selection.cvqx.contains(103))
-        amount = QStringLiteral("1.5");
+    const QString amount = lastSelected<QString>(selection.cvqx,
+                                                 {{kDragonRoar1, QStringLiteral("0.5")},
+                                                  {kDragonRoar2, QStringLiteral("1")},
+                                                  {kDragonRoar3, QStringLiteral("1.5")}},
+                                                 QStringLiteral("0"));
 
     FunctionText out;
     out.fileName = QStringLiteral("dragon.mcfunction");
-    out.text = fillTemplate(
+    auto text = fillTemplate(
+        out.fileName,
         {
-            "execute as @e[type=minecraft:ender_dragon] at @s run attribute @s generic.max_health modifier add 100af772-b04b-49cb-948d-abb3cb0bc455 QX_dragon_health %s multiply",
+            "execute as @e[type=minecraft:ender_dragon] at @s run attribute @s generic.max_health modifier add 100af772-b04b-49cb-948d-abb3cb0bc455 QX_dragon_health %{dragon_health} multiply",
             "execute as @e[type=minecraft:ender_dragon,tag=!QX_dragon_health] at @s run data modify entity @s Health set value 40000",
             "tag @e[type=minecraft:ender_dragon] add QX_dragon_health",
-            "execute as @e[type=minecraft:ender_dragon] run attribute @s minecraft:generic.attack_damage modifier add 100af762-b04b-49cb-958d-abb3cb0bca45 QX_dragon_attack %s multiply",
+            "execute as @e[type=minecraft:ender_dragon] run attribute @s minecraft:generic.attack_damage modifier add 100af762-b04b-49cb-958d-abb3cb0bca45 QX_dragon_attack %{dragon_attack} multiply",
         },
-        {amount, amount});
+        {{QStringLiteral("dragon_health"), amount}, {QStringLiteral("dragon_attack"), amount}});
+    if (!text)
+        return text.error();
+    out.text = std::move(text).value();
     out.trace << out.text;
     return out;
 }
 
-FunctionText firstloadFunction(const Selection &selection, const Number &level)
+Result<FunctionText> firstloadFunction(const Selection &selection, const Number &level)
 {
+    using namespace contracts::option;
     const QList<int> &cv = selection.cvqx;
     const QList<int> &mp = selection.mpqx;
 
-    QString timeOfDay = QStringLiteral("day");
-    QString daylightCycle = QStringLiteral("true");
-    QString weather;
-    QString difficulty = QStringLiteral("easy");
-    QString regeneration = QStringLiteral("true");
-    QString keepInventory = QStringLiteral("false");
-
-    if (mp.contains(contracts::kEternalNight)) {
-        timeOfDay = QStringLiteral("18000");
-        daylightCycle = QStringLiteral("false");
-    }
-    if (cv.contains(172))
-        weather = blockValue({"weather thunder", "gamerule doWeatherCycle false"});
-    if (cv.contains(141))
-        difficulty = QStringLiteral("normal");
-    if (cv.contains(contracts::kHardDifficulty))
-        difficulty = QStringLiteral("hard");
+    const bool night = mp.contains(contracts::kEternalNight);
+    QString difficulty = lastSelected<QString>(
+        cv, {{kNormalDifficulty, QStringLiteral("normal")}, {kHardDifficulty, QStringLiteral("hard")}},
+        QStringLiteral("easy"));
     // The window also forces the hard-difficulty option; the text only needs the word.
     if (mp.contains(contracts::kHardcore))
         difficulty = QStringLiteral("hard");
-    if (cv.contains(65))
-        regeneration = QStringLiteral("false");
-    if (mp.contains(contracts::kNoItemLoss) || cv.contains(132))
-        keepInventory = QStringLiteral("true");
+    const bool keepInventory = mp.contains(contracts::kNoItemLoss) || cv.contains(kFragileItems2);
+    const auto boolean = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
 
     FunctionText out;
     out.fileName = QStringLiteral("firstload.mcfunction");
-    out.text = fillTemplate(
+    auto text = fillTemplate(
+        out.fileName,
         {
             "scoreboard objectives add players dummy \"历史登录玩家\"",
             "scoreboard objectives add dif dummy \"难度\"",
-            "scoreboard players set #dif dif %s",
+            "scoreboard players set #dif dif %{level}",
             "scoreboard objectives add sec dummy",
             "scoreboard objectives add sec_1 dummy",
             "scoreboard objectives add min dummy",
@@ -135,22 +123,33 @@ FunctionText firstloadFunction(const Selection &selection, const Number &level)
             "time set day",
             "",
             "#永夜",
-            "time set %s",
-            "gamerule doDaylightCycle %s",
+            "time set %{time_of_day}",
+            "gamerule doDaylightCycle %{daylight_cycle}",
             "",
             "#若不选择雷阵雨则删除这句和clock.mcfunction",
-            "%s",
+            "%{weather}",
             "",
             "#难度选择（极限模式请调为hard）",
-            "difficulty %s",
+            "difficulty %{difficulty}",
             "",
             "#不回血",
-            "gamerule naturalRegeneration %s",
+            "gamerule naturalRegeneration %{natural_regeneration}",
             "#死亡不掉落",
-            "gamerule keepInventory %s",
+            "gamerule keepInventory %{keep_inventory}",
         },
-        {numberforms::truncatedInteger(level), timeOfDay, daylightCycle, weather, difficulty, regeneration,
-         keepInventory});
+        {
+            {QStringLiteral("level"), numberforms::truncatedInteger(level)},
+            {QStringLiteral("time_of_day"), night ? QStringLiteral("18000") : QStringLiteral("day")},
+            {QStringLiteral("daylight_cycle"), boolean(!night)},
+            {QStringLiteral("weather"),
+             cv.contains(kStorm2) ? blockValue({"weather thunder", "gamerule doWeatherCycle false"}) : QString()},
+            {QStringLiteral("difficulty"), difficulty},
+            {QStringLiteral("natural_regeneration"), boolean(!cv.contains(kLastStand5))},
+            {QStringLiteral("keep_inventory"), boolean(keepInventory)},
+        });
+    if (!text)
+        return text.error();
+    out.text = std::move(text).value();
     out.trace << out.text;
     return out;
 }

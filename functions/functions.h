@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/number.h"
+#include "contracts/result.h"
 #include "contracts/selection.h"
 #include "functions/functiontext.h"
 
@@ -8,10 +9,10 @@
 // tick function has a file of its own (tick.h).
 namespace generate {
 
-FunctionText tellrawFunction(const Selection &selection);
-FunctionText dragonFunction(const Selection &selection);
+Result<FunctionText> tellrawFunction(const Selection &selection);
+Result<FunctionText> dragonFunction(const Selection &selection);
 // level: the contract level computed before anything else; its truncated
 // integer becomes #dif's score.
-FunctionText firstloadFunction(const Selection &selection, const Number &level);
+Result<FunctionText> firstloadFunction(const Selection &selection, const Number &level);
 
 }  // namespace generate

@@ -1,34 +1,53 @@
 #include "functions/functiontext.h"
 
-#include <QtGlobal>
+#include <QSet>
 
 namespace generate {
+
+namespace {
+
+Error templateError(const QString &fileName, const QString &what)
+{
+    return Error{QStringLiteral("%1 的模板有误：%2").arg(fileName, what)};
+}
+
+}  // namespace
 
 QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
 }
 
-QString fillTemplate(std::initializer_list<const char *> lines, const QStringList &values)
+Result<QString> fillTemplate(const QString &fileName, std::initializer_list<const char *> lines,
+                             const TemplateValues &values)
 {
     QString text;
-    int next = 0;
-    bool first = true;
+    QSet<QString> used;
+    int number = 0;
     for (const char *line : lines) {
-        if (!first)
+        if (number++ > 0)
             text += QLatin1Char('\n');
-        first = false;
         const QString templ = utf8(line);
         int from = 0;
-        for (int at = templ.indexOf(QLatin1String("%s")); at >= 0; at = templ.indexOf(QLatin1String("%s"), from)) {
+        for (int at = templ.indexOf(QLatin1String("%{")); at >= 0; at = templ.indexOf(QLatin1String("%{"), from)) {
+            const int end = templ.indexOf(QLatin1Char('}'), at);
+            if (end < 0)
+                return templateError(fileName, QStringLiteral("第 %1 行的“%{”没有结尾").arg(number));
+            const QString name = templ.mid(at + 2, end - at - 2);
+            const auto value = values.constFind(name);
+            if (value == values.cend())
+                return templateError(fileName, QStringLiteral("第 %1 行的 %{%2} 没有值").arg(number).arg(name));
+            used.insert(name);
             text += templ.midRef(from, at - from);
-            Q_ASSERT(next < values.size());
-            text += values.value(next++);
-            from = at + 2;
+            text += *value;
+            from = end + 1;
         }
         text += templ.midRef(from);
     }
-    Q_ASSERT(next == values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!used.contains(it.key()))
+            return templateError(fileName, QStringLiteral("值 %1 没有一行用到").arg(it.key()));
+    }
     return text;
 }
 
@@ -40,13 +59,13 @@ QString blockValue(std::initializer_list<const char *> lines)
     return out.join(QLatin1Char('\n'));
 }
 
-QString withLineEmptied(const QString &text, const QString &line)
+Result<QString> withLineEmptied(const QString &fileName, const QString &text, const QString &line)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
-    Q_ASSERT(lines.count(line) == 1);
-    const int at = lines.indexOf(line);
-    if (at >= 0)
-        lines[at].clear();
+    if (lines.count(line) != 1)
+        return templateError(fileName,
+                             QStringLiteral("应有一行且只有一行是“%1”，有 %2 行").arg(line).arg(lines.count(line)));
+    lines[lines.indexOf(line)].clear();
     return lines.join(QLatin1Char('\n'));
 }
 

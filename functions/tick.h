@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/result.h"
 #include "contracts/selection.h"
 #include "functions/functiontext.h"
 
@@ -7,6 +8,6 @@ namespace generate {
 
 // tick.mcfunction: the attribute amounts and per-tick effects of every
 // regular contract and of hardcore's life limit.
-FunctionText tickFunction(const Selection &selection);
+Result<FunctionText> tickFunction(const Selection &selection);
 
 }  // namespace generate

@@ -2,6 +2,7 @@
 #include "functions/chattable.h"
 #include "functions/functions.h"
 #include "functions/tick.h"
+#include "functionsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,7 @@ Number parseLevel(const QString &text)
 
 QList<FunctionText> allFunctions(const Selection &selection, const Number &level)
 {
-    return {generate::tellrawFunction(selection), generate::dragonFunction(selection),
-            generate::firstloadFunction(selection, level), generate::tickFunction(selection)};
+    return {TELLRAW(selection), DRAGON(selection), FIRSTLOAD(selection, level), TICK(selection)};
 }
 
 // What the file writer puts on disk.
@@ -114,6 +114,9 @@ private slots:
     void tickClearOnDeath_data();
     void tickClearOnDeath();
     void tickTrace();
+
+    void templateFaults_data();
+    void templateFaults();
 };
 
 // Each folder under expected/ holds a selection and the four files it must give.
@@ -195,7 +198,7 @@ void tst_Functions::chatLine()
     QFETCH(QList<int>, mpqx);
     QFETCH(QString, line2);
 
-    const FunctionText f = generate::tellrawFunction(selectionOf(cvqx, mpqx));
+    const FunctionText f = TELLRAW(selectionOf(cvqx, mpqx));
     QCOMPARE(f.fileName, QStringLiteral("qx.mcfunction"));
     const QStringList lines = linesOf(f.text);
     QCOMPARE(lines.size(), 2);
@@ -205,7 +208,7 @@ void tst_Functions::chatLine()
 
 void tst_Functions::chatTrace()
 {
-    const FunctionText f = generate::tellrawFunction(selectionOf({11}, {1000}));
+    const FunctionText f = TELLRAW(selectionOf({11}, {1000}));
     const QString one = QString::fromUtf8(kEntry11) + QLatin1Char(',');
     const QString two = one + QString::fromUtf8(kEntry1000) + QLatin1Char(',');
     QCOMPARE(f.trace, (QStringList{one, QString(), two, QString()}));
@@ -227,7 +230,7 @@ void tst_Functions::everySelectableCodeHasAChatEntry()
     const generate::ChatEntry *entry = generate::findChatEntry(code);
     QVERIFY(entry);
     const Selection selection = contracts::isMultiplier(code) ? selectionOf({}, {code}) : selectionOf({code});
-    QVERIFY(linesOf(generate::tellrawFunction(selection).text).at(1).contains(QString::fromUtf8(entry->text)));
+    QVERIFY(linesOf(TELLRAW(selection).text).at(1).contains(QString::fromUtf8(entry->text)));
 }
 
 void tst_Functions::dragonAmount_data()
@@ -245,10 +248,10 @@ void tst_Functions::dragonAmount()
     QFETCH(QList<int>, cvqx);
     QFETCH(QString, amount);
 
-    const FunctionText f = generate::dragonFunction(selectionOf(cvqx));
+    const FunctionText f = DRAGON(selectionOf(cvqx));
     QCOMPARE(f.fileName, QStringLiteral("dragon.mcfunction"));
     const QStringList lines = linesOf(f.text);
-    const QStringList plain = linesOf(generate::dragonFunction(Selection{}).text);
+    const QStringList plain = linesOf(DRAGON(Selection{}).text);
     QCOMPARE(lines.size(), 4);
     QVERIFY2(lines.at(0).endsWith(QStringLiteral(" QX_dragon_health %1 multiply").arg(amount)),
              qPrintable(lines.at(0)));
@@ -261,10 +264,8 @@ void tst_Functions::dragonAmount()
 
 void tst_Functions::dragonIgnoresOtherContracts()
 {
-    QCOMPARE(generate::dragonFunction(selectionOf({13, 141, 232}, {1000, 1010, 1020})).text,
-             generate::dragonFunction(Selection{}).text);
-    QCOMPARE(generate::dragonFunction(selectionOf({33, 102, 211}, {1020})).text,
-             generate::dragonFunction(selectionOf({102})).text);
+    QCOMPARE(DRAGON(selectionOf({13, 141, 232}, {1000, 1010, 1020})).text, DRAGON(Selection{}).text);
+    QCOMPARE(DRAGON(selectionOf({33, 102, 211}, {1020})).text, DRAGON(selectionOf({102})).text);
 }
 
 void tst_Functions::firstload_data()
@@ -321,7 +322,7 @@ void tst_Functions::firstload()
     QFETCH(QString, regeneration);
     QFETCH(QString, keepInventory);
 
-    const FunctionText f = generate::firstloadFunction(selectionOf(cvqx, mpqx), parseLevel(level));
+    const FunctionText f = FIRSTLOAD(selectionOf(cvqx, mpqx), parseLevel(level));
     QCOMPARE(f.fileName, QStringLiteral("firstload.mcfunction"));
     QCOMPARE(f.trace, QStringList{f.text});
     const QStringList lines = linesOf(f.text);
@@ -389,7 +390,7 @@ void tst_Functions::tickPlaceholders()
     QFETCH(QString, zbSp);
     QFETCH(QString, klSp);
 
-    const QStringList lines = linesOf(generate::tickFunction(selectionOf(cvqx)).text);
+    const QStringList lines = linesOf(TICK(selectionOf(cvqx)).text);
     QCOMPARE(lines.size(), 82);
     QCOMPARE(amountOf(lines.at(7)), zbHp);
     QCOMPARE(amountOf(lines.at(8)), klHp);
@@ -426,7 +427,7 @@ void tst_Functions::tickLineCount()
     QFETCH(int, lineCount);
     QFETCH(QString, line42);
 
-    const QStringList lines = linesOf(generate::tickFunction(selectionOf(cvqx, mpqx)).text);
+    const QStringList lines = linesOf(TICK(selectionOf(cvqx, mpqx)).text);
     QCOMPARE(lines.size(), lineCount);
     QCOMPARE(lines.at(41), line42);
     QCOMPARE(lines.last(),
@@ -454,11 +455,11 @@ void tst_Functions::tickClearOnDeath()
     QFETCH(QList<int>, mpqx);
     QFETCH(bool, cleared);
 
-    QStringList lines = linesOf(generate::tickFunction(selectionOf(cvqx, mpqx)).text);
+    QStringList lines = linesOf(TICK(selectionOf(cvqx, mpqx)).text);
     QCOMPARE(lines.size(), 82);
     QCOMPARE(lines.at(60), cleared ? QStringLiteral("clear @a[tag=died]") : QString());
     // Neither code touches any other line.
-    QStringList plain = linesOf(generate::tickFunction(Selection{}).text);
+    QStringList plain = linesOf(TICK(Selection{}).text);
     lines.removeAt(60);
     plain.removeAt(60);
     QCOMPARE(lines, plain);
@@ -466,9 +467,59 @@ void tst_Functions::tickClearOnDeath()
 
 void tst_Functions::tickTrace()
 {
-    const FunctionText f = generate::tickFunction(selectionOf({32, 233}));
+    const FunctionText f = TICK(selectionOf({32, 233}));
     QCOMPARE(f.fileName, QStringLiteral("tick.mcfunction"));
     QCOMPARE(f.trace, (QStringList{QStringLiteral("-0.1"), QStringLiteral("0.5"), f.text}));
+}
+
+// A template and its values that do not fit fail in every build, naming
+// the file, the line and the name, instead of writing a file with a hole.
+void tst_Functions::templateFaults_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("names");  // the values given, each "x"
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("expected");  // the text, or what the error must say
+
+    QTest::newRow("every name filled, a value used twice")
+        << QStringList{"a %{one} b", "%{two}%{one}"} << QStringList{"one", "two"} << false << "a x b\nxx";
+    QTest::newRow("a name without its value") << QStringList{"first", "give %{zombie_health}"} << QStringList{} << true
+                                              << "第 2 行的 %{zombie_health} 没有值";
+    QTest::newRow("a misspelt name") << QStringList{"set %{zombie_heath}"} << QStringList{"zombie_health"} << true
+                                     << "第 1 行的 %{zombie_heath} 没有值";
+    QTest::newRow("a value no line names")
+        << QStringList{"plain"} << QStringList{"player_speed"} << true << "值 player_speed 没有一行用到";
+    QTest::newRow("a placeholder left open")
+        << QStringList{"set %{level"} << QStringList{"level"} << true << "第 1 行的“%{”没有结尾";
+}
+
+void tst_Functions::templateFaults()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, names);
+    QFETCH(bool, fails);
+    QFETCH(QString, expected);
+
+    std::vector<QByteArray> bytes;
+    for (const QString &line : lines)
+        bytes.push_back(line.toUtf8());
+    generate::TemplateValues values;
+    for (const QString &name : names)
+        values.insert(name, QStringLiteral("x"));
+    // The template is a list of literal lines in the product; built here from the row.
+    const auto fill = [&](auto... at) {
+        return generate::fillTemplate("t.mcfunction", {bytes.at(at).constData()...}, values);
+    };
+    const Result<QString> filled = lines.size() == 1 ? fill(0) : fill(0, 1);
+    if (!fails) {
+        QVERIFY2(filled, qPrintable(filled.error().message));
+        QCOMPARE(filled.value(), expected);
+        return;
+    }
+    QVERIFY(!filled);
+    QVERIFY2(filled.error().message.startsWith(QStringLiteral("t.mcfunction 的模板有误：")),
+             qPrintable(filled.error().message));
+    QVERIFY2(filled.error().message.contains(expected), qPrintable(filled.error().message));
 }
 
 QTEST_GUILESS_MAIN(tst_Functions)

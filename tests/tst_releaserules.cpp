@@ -1,5 +1,6 @@
 #include "functions/functions.h"
 #include "functions/tick.h"
+#include "functionsupport.h"
 #include "releases/overlays.h"
 #include "releases/releaserules.h"
 
@@ -27,12 +28,12 @@ FunctionText generated(const QString &file, const QList<int> &cvqx)
 {
     const Selection selection{cvqx, {}};
     if (file == QLatin1String("qx"))
-        return generate::tellrawFunction(selection);
+        return TELLRAW(selection);
     if (file == QLatin1String("dragon"))
-        return generate::dragonFunction(selection);
+        return DRAGON(selection);
     if (file == QLatin1String("firstload"))
-        return generate::firstloadFunction(selection, Number::integer(0));
-    return generate::tickFunction(selection);
+        return FIRSTLOAD(selection, Number::integer(0));
+    return TICK(selection);
 }
 
 // The ids that the generated files and the template pack give their modifiers.
@@ -282,7 +283,7 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine_data()
 void tst_ReleaseRules::twinChangesOnlyTheItemLine()
 {
     QFETCH(QList<int>, cvqx);
-    const FunctionText tick = generate::tickFunction(Selection{cvqx, {}});
+    const FunctionText tick = TICK(Selection{cvqx, {}});
     const auto derived =
         generate::releases::derivedFiles({PackFile{"data/common/functions/tick.mcfunction", tick.text.toUtf8()}});
     QVERIFY2(derived, qPrintable(derived.error().message));
