@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLCDNumber>
-#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QThread>
@@ -85,16 +84,21 @@ Result<Number> mywindow::level()
         return value;
     }
     trace(numberforms::levelText(value.value()));
-    const QString shown = numberforms::truncatedInteger(value.value());
+    showLevel(value.value());
+    return value;
+}
+
+void mywindow::showLevel(const Number &value)
+{
+    const QString shown = numberforms::truncatedInteger(value);
     // Wider than the display, the number would turn into "1 e05" or, wider
     // still, leave the old digits standing: both would read as the level.
     if (shown.size() > lcdNumber->digitCount()) {
         lcdNumber->display(QStringLiteral("--"));
         appendToSelectionView(contracts::levelTooWideMessage(shown, lcdNumber->digitCount()));
-        return value;
+        return;
     }
     lcdNumber->display(shown.toDouble());
-    return value;
 }
 
 bool mywindow::conflict(const QString &mode)
@@ -136,47 +140,26 @@ void mywindow::write()
     textBrowser_2->clear();
     if (!conflict(QStringLiteral("yes")))
         return;
+    generate::GenerationHooks hooks;
+    hooks.trace = &trace;
+    hooks.forceHardDifficulty = [this] {
+        radio_allspeed_27->click();  // runs insertqx(142) like the user's click
+        // The half-second pause is the designed behaviour of this step, trace
+        // lines shown before it; it blocks on purpose and is no timer to be.
+        QThread::msleep(500);
+    };
     // Memory that runs out ends the generation like any other failure.
-    Result<Number> final = generate::outOfMemory();
+    Result<generate::GenerationOutcome> done = generate::outOfMemory();
     try {
-        final = generateArchive();
+        done = generate::Generation::run(m_state.baseFolder, m_state.selection, m_state.dictionaries, hooks);
     } catch (const std::bad_alloc &) {
         // What the generation held is freed on the way out, its lock released.
     }
-    if (!final)
-        return failGeneration(final.error());
-    textBrowser_2->insertPlainText(generate::successMessage(final.value()));
+    if (!done)
+        return failGeneration(done.error());
+    showLevel(done.value().level);
+    textBrowser_2->insertPlainText(generate::successMessage(done.value().level));
     m_lastGenerationSucceeded = true;
-}
-
-Result<Number> mywindow::generateArchive()
-{
-    // A level that cannot be computed would fail half-way; refuse up front.
-    const auto before = contracts::contractLevel(m_state.selection, m_state.dictionaries.factors);
-    if (!before)
-        return before.error();
-    auto generation = generate::Generation::begin(m_state.baseFolder);
-    if (!generation)
-        return generation.error();
-    // From the first function file to the archive's rename.
-    m_generation = std::move(generation).value();
-    const auto held = qScopeGuard([this] { m_generation.reset(); });
-
-    for (Status (mywindow::*writer)() :
-         {&mywindow::write_tellraw, &mywindow::write_dragon, &mywindow::write_firstload, &mywindow::write_tick}) {
-        const Status status = (this->*writer)();
-        if (!status)
-            return status.error();
-    }
-
-    const auto packed = level();
-    if (!packed)
-        return packed.error();
-    const Status zipped = zipDir(generate::templatePackFolder(m_state.baseFolder),
-                                 generate::archivePath(m_state.baseFolder, packed.value()));
-    if (!zipped)
-        return zipped.error();
-    return level();
 }
 
 void mywindow::failGeneration(const Error &error)
@@ -184,48 +167,28 @@ void mywindow::failGeneration(const Error &error)
     textBrowser_2->insertPlainText(generate::failureMessage(error));
 }
 
-Status mywindow::writeFunction(const Result<generate::FunctionText> &made)
-{
-    if (!made)
-        return made.error();
-    const generate::FunctionText &function = made.value();
-    for (const QString &line : function.trace)
-        trace(line);
-    Q_ASSERT_X(m_generation, "mywindow", "function files are written by a generation");
-    if (!m_generation)
-        return generate::noGenerationRunning();
-    return m_generation->writeFunction(function);
-}
-
 Status mywindow::write_tellraw()
 {
-    return writeFunction(generate::tellrawFunction(m_state.selection));
+    return generate::Generation::writeAlone(m_state.baseFolder, generate::tellrawFunction(m_state.selection));
 }
 
 Status mywindow::write_dragon()
 {
-    return writeFunction(generate::dragonFunction(m_state.selection));
+    return generate::Generation::writeAlone(m_state.baseFolder, generate::dragonFunction(m_state.selection));
 }
 
 Status mywindow::write_firstload()
 {
-    const auto value = level();
+    const auto value = contracts::contractLevel(m_state.selection, m_state.dictionaries.factors);
     if (!value)
         return value.error();
-    // The text is fixed before the click: #dif holds the level without the forced option.
-    const auto function = generate::firstloadFunction(m_state.selection, value.value());
-    if (m_state.selection.mpqx.contains(contracts::kHardcore)) {
-        radio_allspeed_27->click();  // runs insertqx(142) like the user's click
-        // The half-second pause is the designed behaviour of this step, trace
-        // lines shown before it; it blocks on purpose and is no timer to be.
-        QThread::msleep(500);
-    }
-    return writeFunction(function);
+    return generate::Generation::writeAlone(m_state.baseFolder,
+                                            generate::firstloadFunction(m_state.selection, value.value()));
 }
 
 Status mywindow::write_tick()
 {
-    return writeFunction(generate::tickFunction(m_state.selection));
+    return generate::Generation::writeAlone(m_state.baseFolder, generate::tickFunction(m_state.selection));
 }
 
 Status mywindow::zipDir(const QString &dirpath, const QString &outFullName)

@@ -3,13 +3,10 @@
 #include "appstate.h"
 #include "contracts/number.h"
 #include "contracts/result.h"
-#include "functions/functiontext.h"
 #include "output/generation.h"
 #include "ui_qxofminecraft.h"
 
 #include <QMainWindow>
-
-#include <memory>
 
 // The one window: the form on itself, and every operation of the tool. The
 // methods read the widgets, call the core and show the result.
@@ -27,7 +24,8 @@ public:
     Result<Number> level();
     bool conflict(const QString &mode);  // "yes" at generation, "non" for the preview
 
-    // Generation.
+    // Generation: write runs the whole sequence; each writer alone writes
+    // its file under the folder's lock, and zipDir packs.
     void write();
     Status write_tellraw();
     Status write_dragon();
@@ -40,13 +38,10 @@ public:
     bool lastGenerationSucceeded() const { return m_lastGenerationSucceeded; }
 
 private:
-    // The steps of write after the conflict check; the level for the message.
-    Result<Number> generateArchive();
-    Status writeFunction(const Result<generate::FunctionText> &made);
+    void showLevel(const Number &value);
     void appendToSelectionView(const QString &paragraph);
     void failGeneration(const Error &error);
 
     AppState &m_state;
-    std::unique_ptr<generate::Generation> m_generation;  // while write runs
     bool m_lastGenerationSucceeded = false;
 };

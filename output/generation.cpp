@@ -1,6 +1,9 @@
 #include "output/generation.h"
 
+#include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
+#include "functions/functions.h"
+#include "functions/tick.h"
 #include "output/archive.h"
 #include "output/files.h"
 #include "releases/overlays.h"
@@ -160,20 +163,91 @@ Status Generation::writeFile(const QString &path, const QString &text)
     return writeTextFile(path, text);
 }
 
-Status Generation::writeFunction(const FunctionText &function)
+Status Generation::writeFunction(const FunctionText &function, QStringList *written)
 {
     const QString pack = templatePackFolder(m_baseFolder);
     const QString path = releases::functionPath(function.fileName);
-    const Status written = writeFile(below(pack, path), function.text);
-    if (!written)
-        return written;
-    if (!releases::isTick(path))
-        return success();
+    const auto wrote = [&](const QString &file, const QString &text) {
+        const Status status = writeFile(below(pack, file), text);
+        if (status && written)
+            *written << QStringLiteral("workspace/datapack/") + file;
+        return status;
+    };
+    const Status status = wrote(path, function.text);
+    if (!status || !releases::isTick(path))
+        return status;
     // The twin stands beside the tick; the overlays' copies go into the archive alone.
     const auto twin = releases::twinOf(releases::PackFile{path, function.text.toUtf8()});
     if (!twin)
         return twin.error();
-    return writeFile(below(pack, twin.value().path), QString::fromUtf8(twin.value().bytes));
+    return wrote(twin.value().path, QString::fromUtf8(twin.value().bytes));
+}
+
+Result<GenerationOutcome> Generation::run(const QString &baseFolder, const Selection &selection,
+                                          const Dictionaries &dictionaries, const GenerationHooks &hooks)
+{
+    const auto level = [&]() -> Result<Number> {
+        auto value = contracts::contractLevel(selection, dictionaries.factors);
+        if (value && hooks.trace)
+            hooks.trace(numberforms::levelText(value.value()));
+        return value;
+    };
+    // A level that cannot be computed would fail half-way; refuse up front.
+    if (const auto before = contracts::contractLevel(selection, dictionaries.factors); !before)
+        return before.error();
+    auto begun = begin(baseFolder);
+    if (!begun)
+        return begun.error();
+    // From the first function file to the archive's rename.
+    const std::unique_ptr<Generation> generation = std::move(begun).value();
+
+    GenerationOutcome outcome;
+    const auto write = [&](const Result<FunctionText> &made) -> Status {
+        if (!made)
+            return made.error();
+        if (hooks.trace) {
+            for (const QString &line : made.value().trace)
+                hooks.trace(line);
+        }
+        return generation->writeFunction(made.value(), &outcome.written);
+    };
+    if (const Status s = write(tellrawFunction(selection)); !s)
+        return s.error();
+    if (const Status s = write(dragonFunction(selection)); !s)
+        return s.error();
+    const auto chosen = level();
+    if (!chosen)
+        return chosen.error();
+    // The text is fixed before the forced choice: #dif holds the level without it.
+    const auto firstload = firstloadFunction(selection, chosen.value());
+    if (selection.mpqx.contains(contracts::kHardcore) && hooks.forceHardDifficulty)
+        hooks.forceHardDifficulty();
+    if (const Status s = write(firstload); !s)
+        return s.error();
+    if (const Status s = write(tickFunction(selection)); !s)
+        return s.error();
+
+    const auto packed = level();
+    if (!packed)
+        return packed.error();
+    outcome.archive = archivePath(baseFolder, packed.value());
+    if (const Status s = packTemplatePack(templatePackFolder(baseFolder), outcome.archive); !s)
+        return s.error();
+    const auto final = level();
+    if (!final)
+        return final.error();
+    outcome.level = final.value();
+    return outcome;
+}
+
+Status Generation::writeAlone(const QString &baseFolder, const Result<FunctionText> &function)
+{
+    if (!function)
+        return function.error();
+    auto generation = begin(baseFolder);
+    if (!generation)
+        return generation.error();
+    return generation.value()->writeFunction(function.value());
 }
 
 }  // namespace generate

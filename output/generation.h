@@ -1,13 +1,16 @@
 #pragma once
 
+#include "contracts/dictionary.h"
 #include "contracts/number.h"
 #include "contracts/result.h"
-#include "functions/functions.h"
+#include "contracts/selection.h"
 #include "functions/functiontext.h"
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Where a generation reads and writes below the base folder, what it names
@@ -43,6 +46,22 @@ Error noGenerationRunning();
 // How long a generation waits for another one in its base folder to end.
 constexpr int kLockWaitSeconds = 5;
 
+// What the caller of a generation takes part in.
+struct GenerationHooks {
+    // Every trace line, in order: each function file's, and each level computed.
+    std::function<void(const QString &line)> trace;
+    // Under hardcore, once the first-load text is fixed and before it is
+    // written: the caller chooses the hard difficulty in the selection that
+    // the generation reads (the window clicks the option, and pauses).
+    std::function<void()> forceHardDifficulty;
+};
+
+struct GenerationOutcome {
+    Number level;         // as the success message shows it
+    QStringList written;  // the files written, below the base folder, in order
+    QString archive;      // the archive's path
+};
+
 // One generation in a base folder, from its first file to the archive's
 // rename. For its lifetime it holds the folder's lock, so that generations in
 // one folder (two windows, a window and the command line) follow one another
@@ -54,13 +73,24 @@ public:
     // archives that killed generations left.
     static Result<std::unique_ptr<Generation>> begin(const QString &baseFolder);
 
+    // The whole sequence, for a selection free of conflicts: the chat,
+    // dragon, first-load and tick functions written in that order, then the
+    // template pack packed into the archive named after the level. The
+    // selection is read as it stands at each step, so the tick sees what
+    // forceHardDifficulty chose.
+    static Result<GenerationOutcome> run(const QString &baseFolder, const Selection &selection,
+                                         const Dictionaries &dictionaries, const GenerationHooks &hooks);
+
+    // One function file written alone, under the folder's lock.
+    static Status writeAlone(const QString &baseFolder, const Result<FunctionText> &function);
+
     // Every file a generation writes goes through here, so that each is
     // written under the lock and replaced whole or not at all.
     Status writeFile(const QString &path, const QString &text);
     // Writes the function file whole by the file conventions, and for the tick
     // its twin for 1.17–1.20.4 beside it. The folders must exist: the
     // template pack has them.
-    Status writeFunction(const FunctionText &function);
+    Status writeFunction(const FunctionText &function, QStringList *written = nullptr);
 
     Generation(const Generation &) = delete;
     Generation &operator=(const Generation &) = delete;
