@@ -3,6 +3,7 @@
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
 #include "functions/chattable.h"
+#include "layout/packlayout.h"
 
 #include <initializer_list>
 #include <utility>
@@ -27,7 +28,7 @@ QString chatEntry(const ChatEntry &entry)
 Result<FunctionText> tellrawFunction(const Selection &selection)
 {
     FunctionText out;
-    out.fileName = QStringLiteral("qx.mcfunction");
+    out.fileName = QLatin1String(layout::kChatFile);
 
     QString list;
     const QList<int> codes = selection.cvqx + selection.mpqx;
@@ -61,7 +62,7 @@ Result<FunctionText> dragonFunction(const Selection &selection)
                                                  QStringLiteral("0"));
 
     FunctionText out;
-    out.fileName = QStringLiteral("dragon.mcfunction");
+    out.fileName = QLatin1String(layout::kDragonFile);
     auto text = fillTemplate(
         out.fileName,
         {
@@ -95,7 +96,7 @@ Result<FunctionText> firstloadFunction(const Selection &selection, const Number 
     const auto boolean = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
 
     FunctionText out;
-    out.fileName = QStringLiteral("firstload.mcfunction");
+    out.fileName = QLatin1String(layout::kFirstloadFile);
     auto text = fillTemplate(
         out.fileName,
         {

@@ -2,6 +2,7 @@
 
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
+#include "layout/packlayout.h"
 
 namespace generate {
 
@@ -154,7 +155,7 @@ Result<FunctionText> tickFunction(const Selection &selection)
     const QString powerText = numberforms::truncatedInteger(power);
 
     FunctionText out;
-    out.fileName = QStringLiteral("tick.mcfunction");
+    out.fileName = QLatin1String(layout::kTickFile);
     auto text = fillTemplate(
         out.fileName,
         {

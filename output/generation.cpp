@@ -4,6 +4,7 @@
 #include "contracts/numberforms.h"
 #include "functions/functions.h"
 #include "functions/tick.h"
+#include "layout/packlayout.h"
 #include "output/archive.h"
 #include "output/files.h"
 #include "releases/overlays.h"
@@ -76,7 +77,7 @@ Error lockFailed(const QString &baseFolder, QLockFile &lock)
 
 QString templatePackFolder(const QString &baseFolder)
 {
-    return below(baseFolder, QStringLiteral("workspace/datapack"));
+    return below(baseFolder, QLatin1String(layout::kPackFolder));
 }
 
 QString functionFilePath(const QString &baseFolder, const QString &fileName)
@@ -170,7 +171,7 @@ Status Generation::writeFunction(const FunctionText &function, QStringList *writ
     const auto wrote = [&](const QString &file, const QString &text) {
         const Status status = writeFile(below(pack, file), text);
         if (status && written)
-            *written << QStringLiteral("workspace/datapack/") + file;
+            *written << QLatin1String(layout::kPackFolder) + QLatin1Char('/') + file;
         return status;
     };
     const Status status = wrote(path, function.text);

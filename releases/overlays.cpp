@@ -17,7 +17,7 @@ namespace {
 
 QString twinPath()
 {
-    return functionPath(QLatin1String(kTwinFile));
+    return functionPath(QLatin1String(layout::kTwinFile));
 }
 
 // A window generates again and again from template files that rarely change:
@@ -71,7 +71,7 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
 
 QString functionPath(const QString &fileName)
 {
-    return QStringLiteral("data/common/functions/") + fileName;
+    return QLatin1String(layout::kFunctionFolder) + fileName;
 }
 
 bool isDerived(const QString &path)
@@ -97,7 +97,7 @@ Result<PackFile> twinOf(const PackFile &tick)
 
 bool isTick(const QString &path)
 {
-    return path == functionPath(QLatin1String(kTickFile));
+    return path == functionPath(QLatin1String(layout::kTickFile));
 }
 
 Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
@@ -114,7 +114,7 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     QVector<PackFile> sources = base;
     QVector<PackFile> derived;
     for (const PackFile &file : base) {
-        if (file.path != functionPath(QLatin1String(kTickFile)))
+        if (file.path != functionPath(QLatin1String(layout::kTickFile)))
             continue;
         auto twin = twinOf(file);
         if (!twin)
@@ -196,10 +196,11 @@ namespace {
 QJsonObject packFormats()
 {
     const QVector<ReleaseRange> &ranges = releaseRanges();
-    return QJsonObject{{QStringLiteral("pack_format"), kPackFormat},
-                       {QStringLiteral("supported_formats"), QJsonArray{ranges.first().format, kLastOldFormat}},
-                       {QStringLiteral("min_format"), ranges.first().format},
-                       {QStringLiteral("max_format"), ranges.last().lastFormat}};
+    return QJsonObject{
+        {QStringLiteral("pack_format"), layout::kPackFormat},
+        {QStringLiteral("supported_formats"), QJsonArray{ranges.first().format, layout::format::k1_21_8}},
+        {QStringLiteral("min_format"), ranges.first().format},
+        {QStringLiteral("max_format"), ranges.last().lastFormat}};
 }
 
 QJsonArray overlayEntries()
@@ -209,7 +210,7 @@ QJsonArray overlayEntries()
         QJsonObject entry{{QStringLiteral("formats"), QJsonArray{range.format, range.lastFormat}},
                           {QStringLiteral("directory"), QLatin1String(range.overlay)}};
         // Releases from 1.21.9 on read only these for a range above the old formats.
-        if (range.lastFormat > kLastOldFormat) {
+        if (range.lastFormat > layout::format::k1_21_8) {
             entry.insert(QStringLiteral("min_format"), range.format);
             entry.insert(QStringLiteral("max_format"), range.lastFormat);
         }

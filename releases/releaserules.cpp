@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 namespace generate::releases {
 
 using commandtext::Edit;
@@ -457,9 +459,9 @@ const QVector<QPair<QString, QString>> &singularFolders()
     };
     return folders;
 }
-constexpr int kSingularFoldersFormat = 48;
+constexpr int kSingularFoldersFormat = layout::format::k1_21;
 // From here the overlay's tag runs its own tick alone.
-constexpr int kOneTickFormat = 41;
+constexpr int kOneTickFormat = layout::format::k1_20_5;
 
 // Mobs that later releases bring, in the entity-type tags of the pack where
 // they belong: the bogged is a skeleton, the breeze and the creaking hostile.
@@ -469,9 +471,9 @@ struct TagAddition {
     const char *entity;
 };
 const TagAddition kTagAdditions[] = {
-    {48, "data/minecraft/tags/entity_types/skeleton.json", "minecraft:bogged"},
-    {48, "data/minecraft/tags/entity_types/mob.json", "minecraft:breeze"},
-    {57, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking"},
+    {layout::format::k1_21, "data/minecraft/tags/entity_types/skeleton.json", "minecraft:bogged"},
+    {layout::format::k1_21, "data/minecraft/tags/entity_types/mob.json", "minecraft:breeze"},
+    {layout::format::k1_21_2, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking"},
 };
 
 Result<QByteArray> addToTag(const QByteArray &bytes, const QStringList &entities)
@@ -495,8 +497,8 @@ QByteArray oneTickTag(const QByteArray &base)
 {
     const QString lineBreak = base.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
     return QStringList{QStringLiteral("{"), QStringLiteral("    \"values\": ["),
-                       QStringLiteral("        \"%1:tick\"").arg(QLatin1String(kNamespace)), QStringLiteral("    ]"),
-                       QStringLiteral("}")}
+                       QStringLiteral("        \"%1:tick\"").arg(QLatin1String(layout::kNamespace)),
+                       QStringLiteral("    ]"), QStringLiteral("}")}
                .join(lineBreak)
                .toUtf8()
         + (base.endsWith('\n') ? lineBreak.toUtf8() : QByteArray());
@@ -519,15 +521,7 @@ QString pathFor(const QString &path, int format)
 
 const QVector<ReleaseRange> &releaseRanges()
 {
-    static const QVector<ReleaseRange> ranges = {
-        {6, 6, "1.16.2–1.16.5", nullptr},
-        {kTwinFormat, 26, "1.17–1.20.4", nullptr},
-        {41, 41, "1.20.5–1.20.6", "overlay_1_20_5"},
-        {48, 48, "1.21–1.21.1", "overlay_1_21"},
-        {57, 61, "1.21.2–1.21.4", "overlay_1_21_2"},
-        {71, 88, "1.21.5–1.21.10", "overlay_1_21_5"},
-        {94, 121, "1.21.11–26.3", "overlay_1_21_11"},
-    };
+    static const QVector<ReleaseRange> ranges(std::begin(layout::kReleaseRanges), std::end(layout::kReleaseRanges));
     return ranges;
 }
 
@@ -543,17 +537,18 @@ QVector<ReleaseRange> overlayRanges()
 
 const QVector<CommandRule> &commandRules()
 {
+    using namespace layout::format;
     static const QVector<CommandRule> rules = {
-        {7, "replaceitem → item replace … with", "replaceitem", replaceItem},
-        {41, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
+        {k1_17, "replaceitem → item replace … with", "replaceitem", replaceItem},
+        {k1_20_5, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
          operationNames},
-        {41, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},
-        {48, "modifier UUID and name → one id in the pack's namespace", " modifier ", modifierIds},
-        {57, "attribute ids without generic.", "attribute ", attributePrefix},
-        {71, "hoverEvent/clickEvent → hover_event/click_event", "Event", textEvents},
-        {71, "enchantments component without levels", "levels:", flatEnchantments},
-        {71, "HandDropChances/ArmorDropChances → drop_chances", "DropChances", dropChances},
-        {94, "game rules by their snake_case ids", "gamerule ", gameRules},
+        {k1_20_5, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},
+        {k1_21, "modifier UUID and name → one id in the pack's namespace", " modifier ", modifierIds},
+        {k1_21_2, "attribute ids without generic.", "attribute ", attributePrefix},
+        {k1_21_5, "hoverEvent/clickEvent → hover_event/click_event", "Event", textEvents},
+        {k1_21_5, "enchantments component without levels", "levels:", flatEnchantments},
+        {k1_21_5, "HandDropChances/ArmorDropChances → drop_chances", "DropChances", dropChances},
+        {k1_21_11, "game rules by their snake_case ids", "gamerule ", gameRules},
     };
     return rules;
 }
@@ -589,7 +584,7 @@ Status ModifierIds::read(const QString &functionText, const QString &fileName)
 QString ModifierIds::idFor(const QString &uuid, const QString &attribute) const
 {
     const QString name = m_names.value(uuid.toLower() + QLatin1Char('|') + attributeKey(attribute));
-    return name.isEmpty() ? QString() : QLatin1String(kNamespace) + QLatin1Char(':') + name;
+    return name.isEmpty() ? QString() : QLatin1String(layout::kNamespace) + QLatin1Char(':') + name;
 }
 
 namespace {
@@ -670,7 +665,7 @@ Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds
         out.bytes = text.value().toUtf8();
         return out;
     }
-    if (file.path == QLatin1String(kTickTagPath) && format >= kOneTickFormat && from < kOneTickFormat) {
+    if (file.path == QLatin1String(layout::kTickTagPath) && format >= kOneTickFormat && from < kOneTickFormat) {
         out.bytes = oneTickTag(file.bytes);
         return out;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/result.h"
+#include "layout/packlayout.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,37 +14,14 @@
 // target range gets every rule up to its own format, in table order.
 namespace generate::releases {
 
-// Releases that read this pack's commands alike, named by their first data
-// pack format.
-struct ReleaseRange {
-    int format;
-    int lastFormat;
-    const char *releases;  // e.g. "1.21.2–1.21.4"
-    const char *overlay;   // the overlay directory; nullptr where the range reads the base pack
-};
+using layout::ReleaseRange;
 
-// The base (1.16.2–1.16.5), the twin tick's range (1.17–1.20.4), then one
-// range per overlay, oldest first.
+// layout::kReleaseRanges, and the ranges of the overlays alone.
 const QVector<ReleaseRange> &releaseRanges();
 QVector<ReleaseRange> overlayRanges();
 
-// The last format of the old declaration: releases from 1.21.9 on read
-// `min_format`/`max_format` above it, and refuse `supported_formats` there.
-inline constexpr int kLastOldFormat = 81;
-// The pack's `pack_format`: the lowest that 1.21.9 on accept beside a range
-// reaching below 82; 1.16.2–1.19.4 read it as newer than themselves and load
-// the pack all the same, 1.20–1.20.1 as their own.
-inline constexpr int kPackFormat = 15;
-
-// The pack's namespace, which holds the modifier ids from 1.21 on.
-inline constexpr char kNamespace[] = "common";
-// The 1.16 tick and its twin for 1.17–1.20.4, which reads `item replace`;
-// a function tag with both as optional entries runs the one that loads.
-inline constexpr char kTickFile[] = "tick.mcfunction";
-inline constexpr char kTwinFile[] = "tick_1_17.mcfunction";
-inline constexpr int kTwinFormat = 7;
-// The tag, below the pack's folder, that calls whichever tick loads.
-inline constexpr char kTickTagPath[] = "data/common/tags/functions/tick.json";
+// The twin's range reads the tick through the rules up to its format.
+inline constexpr int kTwinFormat = layout::format::k1_17;
 
 // Modifier ids from 1.21 on: one per modifier UUID together with its
 // attribute, taken from the name that the pack's `modifier add` lines give

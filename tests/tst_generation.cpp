@@ -3,6 +3,7 @@
 // archive name, the status view, the files' format, and a refused run
 // leaving every file alone.
 #include "contracts/selection.h"
+#include "layout/packlayout.h"
 #include "windowsupport.h"
 
 #include <QtTest>
@@ -19,8 +20,9 @@ namespace {
 using testsupport::readAll;
 using windowsupport::WindowFixture;
 
-const QString kFunctions = QStringLiteral("workspace/datapack/data/common/functions/");
-const QStringList kFunctionFiles = {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"};
+const QString kFunctions =
+    QLatin1String(layout::kPackFolder) + QLatin1Char('/') + QLatin1String(layout::kFunctionFolder);
+const QStringList kFunctionFiles = {layout::kChatFile, layout::kDragonFile, layout::kFirstloadFile, layout::kTickFile};
 
 // A copy of the delivered folder and a window on it, shown so the generate
 // button has its geometry.

@@ -85,8 +85,11 @@ check gzip -t "$prefix/share/doc/oskenda/changelog.gz"
 
 # The manifest must hold this build's checksum of every file the launcher
 # upgrades, or an unedited copy would pass for an edited one.
+# The generated files, as the build read them from layout/packlayout.h.
+generated=$(sed 's/\./\\./g' "$build/generated-files.txt" | paste -s -d '|')
+[ -n "$generated" ] || { echo "no generated files listed in $build/generated-files.txt"; exit 1; }
 ( cd "$data" && find . -type f ) | sed 's|^\./||' | grep -v -E \
-    '^workspace/datapack/(overlay_[^/]+/)?data/common/functions?/(qx|dragon|firstload|tick|tick_1_17)\.mcfunction$' >"$tmp/upgraded.list"
+    "^workspace/datapack/(overlay_[^/]+/)?data/common/functions?/($generated)\$" >"$tmp/upgraded.list"
 manifest=$prefix/share/oskenda/delivered.sha256
 records_every_file() {
     ok=0
