@@ -890,8 +890,8 @@ class FormatDeclarationsByRelease(unittest.TestCase):
          ('error', 'rejects the overlays of pack.mcmeta, so it does not load the pack'), None),
         ('a valid range that ends below the release: listed as made for an older version', '26.1',
          dict(ONE_PACK_META, pack=dict(ONE_PACK_META['pack'], max_format=94)),
-         ('warning', 'the pack declares formats 6.0-94.*, but 26.1 runs 101.1: the game lists the pack but marks the '
-                     'pack incompatible ("made for an older version"'), None),
+         ('warning', 'the pack declares formats 6.0-94.*, but 26.1 runs 101.1: the game marks the pack incompatible '
+                     '("made for an older version"'), None),
         ('a valid range that starts above the release: listed as made for a newer version', '1.21.11',
          {'pack': {'min_format': [94, 2], 'max_format': 121, 'description': 'x'}},
          ('warning', '("made for a newer version"'), None),
