@@ -3,6 +3,7 @@
 #include "functions/functions.h"
 #include "functions/tick.h"
 #include "functionsupport.h"
+#include "layout/packlayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,8 @@ private slots:
     void templateFaults();
 };
 
-// Each folder under expected/ holds a selection and the four files it must give.
+// Each folder under expected/ holds a selection and the pack it must give;
+// here the four files, from the generators alone (expected_trees checks the rest).
 void tst_Functions::expectedFiles_data()
 {
     QTest::addColumn<QString>("caseDir");
@@ -128,7 +130,7 @@ void tst_Functions::expectedFiles_data()
     const QStringList cases = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY(!cases.isEmpty());
     for (const QString &c : cases) {
-        for (const char *file : {"qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction"}) {
+        for (const char *file : {layout::kChatFile, layout::kDragonFile, layout::kFirstloadFile, layout::kTickFile}) {
             const QString name = QString::fromLatin1(file);
             QTest::newRow(qPrintable(c + QLatin1Char('/') + name)) << root.filePath(c) << name;
         }
@@ -158,7 +160,7 @@ void tst_Functions::expectedFiles()
             list << w.toInt();
     }
 
-    QFile expectedFile(caseDir + QLatin1Char('/') + fileName);
+    QFile expectedFile(caseDir + QLatin1Char('/') + QLatin1String(layout::kFunctionFolder) + fileName);
     QVERIFY2(expectedFile.open(QIODevice::ReadOnly), qPrintable(expectedFile.fileName()));
     const QByteArray expected = expectedFile.readAll();
 
