@@ -1,6 +1,7 @@
 #include "appstate.h"
 #include "desktopscale.h"
 #include "mywindow.h"
+#include "translation.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
 
     setUpDesktopScaling(argc, argv);
     QApplication app(argc, argv);
+    installTranslation(app);
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));

@@ -2,6 +2,7 @@
 
 #include "output/files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -59,22 +60,22 @@ QString reason(const zip_error_t *error)
 
 Error cannotList(const QByteArray &folder, int error)
 {
-    return Error{QStringLiteral("无法读取文件夹 %1：%2").arg(shown(folder), reason(error))};
+    return Error{QCoreApplication::translate("Archive", "无法读取文件夹 %1：%2").arg(shown(folder), reason(error))};
 }
 
 Error cannotRead(const QByteArray &file, const QString &why)
 {
-    return Error{QStringLiteral("无法读取文件 %1：%2").arg(shown(file), why)};
+    return Error{QCoreApplication::translate("Archive", "无法读取文件 %1：%2").arg(shown(file), why)};
 }
 
 Error cannotWriteArchive(const QByteArray &archive, const QString &why)
 {
-    return Error{QStringLiteral("无法写入压缩包 %1：%2").arg(shown(archive), why)};
+    return Error{QCoreApplication::translate("Archive", "无法写入压缩包 %1：%2").arg(shown(archive), why)};
 }
 
 Error notRegular(const QByteArray &path)
 {
-    return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
+    return Error{QCoreApplication::translate("Archive", "无法打包 %1：它不是普通文件").arg(shown(path))};
 }
 
 QByteArray withoutTrailingSlash(QByteArray path)
@@ -103,9 +104,10 @@ Status checkTime(const QByteArray &path, time_t mtime)
     if (year >= 1980 && year <= 2107)
         return success();
     const QString when = QDateTime::fromSecsSinceEpoch(mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return Error{
-        QStringLiteral("无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
-            .arg(shown(path), when, year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
+    return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
+                     .arg(shown(path), when,
+                          year < 1980 ? QCoreApplication::translate("Archive", "早于 1980 年")
+                                      : QCoreApplication::translate("Archive", "晚于 2107 年"))};
 }
 
 struct ArchiveDiscard {
@@ -260,7 +262,8 @@ public:
     Status add(const QByteArray &name, const QByteArray &path, const struct stat &st)
     {
         const auto failed = [&] {
-            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
+            return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：%2")
+                             .arg(shown(path), reason(zip_get_error(m_zip)))};
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size)});
         return addEntry(name, st.st_mtime, st.st_mode, failed);
@@ -271,8 +274,9 @@ public:
     Status add(const QByteArray &name, const QByteArray &bytes, time_t mtime, const QByteArray &archive)
     {
         const auto failed = [&] {
-            return cannotWriteArchive(
-                archive, QStringLiteral("%1：%2").arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
+            return cannotWriteArchive(archive,
+                                      QCoreApplication::translate("Archive", "%1：%2")
+                                          .arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), &bytes});
         return addEntry(name, mtime, S_IFREG | 0644, failed);
@@ -523,7 +527,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
             return notRegular(path);
         const QByteArray entryName = prefix + name;
         if (!isUtf8(entryName))
-            return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+            return Error{
+                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
         const Status time = checkTime(path, st.st_mtime);
         if (!time)
             return time;
@@ -577,7 +582,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
     Replacement replacement;
     if (const int created = replacement.open(target); created != 0)
-        return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
+        return Error{
+            QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
     output.setFile(replacement.fd());
     if (zip_close(zip.get()) != 0) {
         if (reader.failure())
@@ -595,7 +601,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
             return cannotWriteArchive(target, reason(written));
     }
     if (const int committed = replacement.commit(); committed != 0)
-        return cannotWriteArchive(target, committed == EISDIR ? QStringLiteral("它是一个文件夹") : reason(committed));
+        return cannotWriteArchive(
+            target, committed == EISDIR ? QCoreApplication::translate("Archive", "它是一个文件夹") : reason(committed));
     return success();
 }
 
@@ -607,13 +614,13 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     const QByteArray target = QFile::encodeName(archivePath);
     struct stat st;
     if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        return cannotWriteArchive(target, QStringLiteral("它是一个文件夹"));
+        return cannotWriteArchive(target, QCoreApplication::translate("Archive", "它是一个文件夹"));
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     try {
         return pack(dirpath, target, skipped, added);
     } catch (const std::bad_alloc &) {
-        return cannotWriteArchive(target, QStringLiteral("内存不足"));
+        return cannotWriteArchive(target, QCoreApplication::translate("Archive", "内存不足"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "output/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -138,7 +139,7 @@ Status writeTextFile(const QString &path, const QString &text)
     bytes.replace('\n', "\r\n");
 
     const auto failed = [&path](int error) {
-        return Error{QStringLiteral("无法写入文件 \"%1\"：%2")
+        return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
     };
 

@@ -9,6 +9,7 @@
 #include "output/files.h"
 #include "releases/overlays.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,20 +58,23 @@ Error lockFailed(const QString &baseFolder, QLockFile &lock)
         QString host;
         QString program;
         if (!lock.getLockInfo(&pid, &host, &program))
-            return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
+            return Error{QCoreApplication::translate(
+                             "Generation", "基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
                              .arg(quoted(baseFolder), QString::number(kLockWaitSeconds))};
         return Error{
-            QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
-                           "请等它结束后再生成")
+            QCoreApplication::translate(
+                "Generation",
+                "基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
+                "请等它结束后再生成")
                 .arg(quoted(baseFolder), program, QString::number(pid), host, QString::number(kLockWaitSeconds))};
     }
     case QLockFile::PermissionError:
-        return Error{QStringLiteral("无法创建锁文件 %1：没有写入权限").arg(quoted(path))};
+        return Error{QCoreApplication::translate("Generation", "无法创建锁文件 %1：没有写入权限").arg(quoted(path))};
     case QLockFile::NoError:
     case QLockFile::UnknownError:
         break;
     }
-    return Error{QStringLiteral("无法创建锁文件 %1").arg(quoted(path))};
+    return Error{QCoreApplication::translate("Generation", "无法创建锁文件 %1").arg(quoted(path))};
 }
 
 }  // namespace
@@ -90,11 +94,12 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
     QFile meta(metaPath);
     if (!meta.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
+        return Error{
+            QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
     const QStringList problems = releases::packMetaProblems(meta.readAll());
     if (!problems.isEmpty())
-        return Error{
-            QStringLiteral("%1 与本版本的覆盖层不符：%2").arg(quoted(metaPath), problems.join(QStringLiteral("；")))};
+        return Error{QCoreApplication::translate("Generation", "%1 与本版本的覆盖层不符：%2")
+                         .arg(quoted(metaPath), problems.join(QCoreApplication::translate("Generation", "；")))};
     const auto overlays = releases::overlayFiles(packFolder);
     if (!overlays)
         return overlays.error();
@@ -117,22 +122,22 @@ QString archivePath(const QString &baseFolder, const Number &level)
 
 QString successMessage(const Number &level)
 {
-    return QStringLiteral("生成成功!\n您的合约等级为") + numberforms::levelText(level);
+    return QCoreApplication::translate("Generation", "生成成功!\n您的合约等级为") + numberforms::levelText(level);
 }
 
 QString failureMessage(const Error &error)
 {
-    return QStringLiteral("生成失败：") + error.message;
+    return QCoreApplication::translate("Generation", "生成失败：") + error.message;
 }
 
 Error outOfMemory()
 {
-    return Error{QStringLiteral("内存不足")};
+    return Error{QCoreApplication::translate("Generation", "内存不足")};
 }
 
 Error noGenerationRunning()
 {
-    return Error{QStringLiteral("没有进行中的生成")};
+    return Error{QCoreApplication::translate("Generation", "没有进行中的生成")};
 }
 
 Generation::Generation(const QString &baseFolder) : m_baseFolder(baseFolder), m_lock(lockFilePath(baseFolder))
