@@ -48,12 +48,15 @@ private slots:
     void windowScalesWithAnnouncedDpi_data();
     void windowScalesWithAnnouncedDpi();
     void windowCarriesApplicationIcon();
+    void windowLoadsNothingItNeverUses_data();
+    void windowLoadsNothingItNeverUses();
 
 private:
     testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
     void loadResources(const QByteArray &resources);
     void startWindow();
     XWindow mappedWindow();
+    QStringList mappedFiles();
 
     QProcess m_server;
     QString m_display;
@@ -237,6 +240,46 @@ void tst_DesktopScale::windowCarriesApplicationIcon()
     }
     // The SVG drawn large enough for a task bar at 200 %.
     QVERIFY2(sizes.contains(QSize(128, 128)), qPrintable(QString::number(sizes.size()) + " sizes, none 128×128"));
+}
+
+// The files the window's process has mapped: its libraries, plugins and font faces.
+QStringList tst_DesktopScale::mappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_window.processId()));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int path = line.indexOf('/');
+        if (path >= 0)
+            files.append(QString::fromUtf8(line.mid(path)));
+    }
+    files.removeDuplicates();
+    return files;
+}
+
+void tst_DesktopScale::windowLoadsNothingItNeverUses_data()
+{
+    QTest::addColumn<QByteArray>("resources");
+    QTest::addColumn<QString>("unused");  // a pattern no mapped file may match
+
+    // The window draws with the raster engine: the toolkit's GL integration would
+    // load the vendor's GL library and its driver before the first map.
+    QTest::newRow("no GL driver") << QByteArray("Xft.dpi: 96\n") << QStringLiteral("/libGLX_[^/]*$|_dri\\.so$");
+}
+
+void tst_DesktopScale::windowLoadsNothingItNeverUses()
+{
+    QFETCH(QByteArray, resources);
+    QFETCH(QString, unused);
+
+    loadResources(resources);
+    startWindow();
+    QVERIFY2(!mappedWindow().id.isEmpty(), "the window did not come up");
+    const QStringList files = mappedFiles();
+    QVERIFY2(!files.isEmpty(), "the window's mapped files cannot be read");
+    const QStringList loaded = files.filter(QRegularExpression(unused));
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopScale)
