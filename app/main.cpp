@@ -1,3 +1,4 @@
+#include "appicon.h"
 #include "appstate.h"
 #include "desktopscale.h"
 #include "mywindow.h"
