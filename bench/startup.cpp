@@ -138,10 +138,13 @@ struct Server {
             fail(std::string("fork: ") + std::strerror(errno));
         if (pid == 0) {
             close(fds[0]);
+            // -displayfd tries display after display and complains of each one taken.
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0)
+                dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
                    "1920x1080x24", static_cast<char *>(nullptr));
-            std::fprintf(stderr, "oskenda_startup_bench: cannot start Xvfb: %s\n", std::strerror(errno));
             _exit(127);
         }
         close(fds[1]);
@@ -151,7 +154,7 @@ struct Server {
             number += c;
         close(fds[0]);
         if (number.empty())
-            fail("Xvfb announced no display (scripts/setup installs xvfb)");
+            fail("Xvfb did not start or announced no display (scripts/setup installs xvfb)");
         display = ":" + number;
     }
 };
