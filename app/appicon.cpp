@@ -7,8 +7,28 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QtEndian>
 
 namespace {
+
+QImage drawnImage(int size)
+{
+    const QByteArray packed = drawnApplicationIcon(size);
+    if (packed.isEmpty())
+        return {};
+    const QByteArray pixels = qUncompress(packed);
+    if (pixels.size() != size * size * 4)
+        return {};
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < size; ++x)
+            line[x] = qFromLittleEndian<quint32>(pixels.constData() + (y * size + x) * 4);
+    }
+    return image;
+}
 
 class ApplicationIconEngine : public QIconEngine {
 public:
@@ -21,10 +41,9 @@ public:
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         if (mode == QIcon::Normal && state == QIcon::Off && size.width() == size.height()) {
-            QPixmap drawn;
-            const QByteArray png = drawnApplicationIcon(size.width());
-            if (!png.isEmpty() && drawn.loadFromData(png, "PNG"))
-                return drawn;
+            const QImage drawn = drawnImage(size.width());
+            if (!drawn.isNull())
+                return QPixmap::fromImage(drawn);
         }
         // Painted at one device pixel per pixel, this is the SVG engine's own pixmap.
         QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -1,13 +1,14 @@
 // Build tool: draws the application's SVG icon with the toolkit's own SVG icon
-// engine at the given sizes and writes them as PNG data into a C++ source, so
-// that the window can hand them to the window manager without that engine.
+// engine at the given sizes and writes their pixels into a C++ source, so that
+// the window can hand them to the window manager without that engine.
 //     oskenda_iconrender ICON.svg OUTPUT.cpp SIZE...
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cstdio>
 
@@ -36,16 +37,23 @@ int main(int argc, char *argv[])
                          qPrintable(svg), qPrintable(argument));
             return 1;
         }
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !pixmap.save(&buffer, "PNG")) {
-            std::fprintf(stderr, "oskenda_iconrender: cannot encode the %d pixel icon\n", size);
-            return 1;
+        // The engine's own pixels, as the window hands them over; no image
+        // format to decode (which would make the toolkit look through its plugins).
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QByteArray pixels;
+        for (int y = 0; y < size; ++y) {
+            const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            for (int x = 0; x < size; ++x) {
+                char bytes[4];
+                qToLittleEndian(line[x], bytes);
+                pixels.append(bytes, 4);
+            }
         }
-        source += "    if (size == " + QByteArray::number(size) + ") {\n        static const char png[] = \"";
-        for (const char byte : png)
+        const QByteArray packed = qCompress(pixels, 9);
+        source += "    if (size == " + QByteArray::number(size) + ") {\n        static const char pixels[] = \"";
+        for (const char byte : packed)
             source += "\\x" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
-        source += "\";\n        return QByteArray::fromRawData(png, sizeof png - 1);\n    }\n";
+        source += "\";\n        return QByteArray::fromRawData(pixels, sizeof pixels - 1);\n    }\n";
     }
     source += "    return {};\n}\n";
 
