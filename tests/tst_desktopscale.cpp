@@ -136,7 +136,7 @@ void tst_DesktopScale::startWindow()
     for (const char *name :
          {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
           "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_DEVICE_PIXEL_RATIO",
-          "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY"})
+          "QT_USE_PHYSICAL_DPI", "QT_XCB_GL_INTEGRATION", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_window.setProcessEnvironment(environment);
