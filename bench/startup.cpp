@@ -87,7 +87,10 @@ Options parse(int argc, char *argv[])
             fail(name + " needs a value (--help)");
         const char *value = argv[++i];
         if (name == "--window" || name == "--floor" || name == "--workdir") {
-            (name == "--window" ? options.window : name == "--floor" ? options.floor : options.workdir) = value;
+            // Absolute, since the programs start in the working folder.
+            (name == "--window"      ? options.window
+                 : name == "--floor" ? options.floor
+                                     : options.workdir) = std::filesystem::absolute(value).string();
             continue;
         }
         const auto n = number(value);
@@ -333,8 +336,10 @@ Run runOnce(Watcher &watcher, const Options &options, const std::string &program
         fail(std::string("wait4: ") + std::strerror(errno));
     watcher.drain();
     if (!mapped) {
-        const std::string how = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                                                  : "mapped no window within 30 s";
+        const std::string how = !WIFEXITED(status) ? "mapped no window within 30 s"
+            : WEXITSTATUS(status) == 127           ? "cannot be started"
+            : WEXITSTATUS(status) == 126           ? "cannot be started there"
+                                                   : "exited with status " + std::to_string(WEXITSTATUS(status));
         fail(program + " " + how + " (working directory " + options.workdir + ")");
     }
     return {std::chrono::duration<double, std::milli>(*mapped - started).count(), usage.ru_maxrss / 1024.0};
