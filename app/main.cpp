@@ -1,6 +1,8 @@
+#include "appicon.h"
 #include "appstate.h"
 #include "desktopscale.h"
 #include "mywindow.h"
+#include "startup.h"
 
 #include <QApplication>
 
@@ -15,6 +17,7 @@ int main(int argc, char *argv[])
     }
 
     setUpDesktopScaling(argc, argv);
+    preferRasterWindows();
     QApplication app(argc, argv);
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
