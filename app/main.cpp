@@ -1,6 +1,8 @@
+#include "appicon.h"
 #include "appstate.h"
 #include "desktopscale.h"
 #include "mywindow.h"
+#include "startup.h"
 #include "translation.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@ int main(int argc, char *argv[])
     }
 
     setUpDesktopScaling(argc, argv);
+    preferRasterWindows();
     QApplication app(argc, argv);
     installTranslation(app);
     app.setWindowIcon(applicationIcon());
