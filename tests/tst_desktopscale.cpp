@@ -6,6 +6,9 @@
 
 #include "testsupport.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Every wait in this test is bounded by this.
@@ -61,7 +64,12 @@ private:
     QStringList mappedFiles();
     QList<QSize> drawnIconSizes(const QString &windowId);
 
+    QString startServer(QProcess &server, const QString &screen);
+
+    // A large screen, a laptop's and a small one: screen size to the server's display.
     QProcess m_server;
+    std::vector<std::unique_ptr<QProcess>> m_smallerServers;
+    QMap<QString, QString> m_displays;
     QString m_display;
     QProcess m_window;
 };
@@ -72,31 +80,52 @@ void tst_DesktopScale::initTestCase()
         QVERIFY2(!findTool(tool).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing; scripts/setup installs it").arg(tool)));
 
-    // Xvfb picks a free display itself and writes its number to standard
-    // output; -noreset keeps the loaded resources when the last client leaves.
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(findTool("Xvfb"),
-                   {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", QString::number(kPhysicalDpi), "-screen",
-                    "0", "2560x1440x24"});
-    QVERIFY2(m_server.waitForStarted(kWaitMs), qPrintable(m_server.errorString()));
-    QVERIFY2(waitFor([this] {
-                 m_server.waitForReadyRead(100);
-                 return m_server.canReadLine() || m_server.state() == QProcess::NotRunning;
-             }) && m_server.canReadLine(),
-             "Xvfb announced no display");
-    m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+    m_display = startServer(m_server, QStringLiteral("2560x1440"));
+    QVERIFY2(!m_display.isEmpty(), "Xvfb announced no display");
+    m_displays.insert(QStringLiteral("2560x1440"), m_display);
+    for (const QString &screen : {QStringLiteral("1366x768"), QStringLiteral("800x600")}) {
+        m_smallerServers.push_back(std::make_unique<QProcess>());
+        const QString display = startServer(*m_smallerServers.back(), screen);
+        QVERIFY2(!display.isEmpty(), "Xvfb announced no display");
+        m_displays.insert(screen, display);
+    }
+}
+
+// Xvfb picks a free display itself and writes its number to standard
+// output; -noreset keeps the loaded resources when the last client leaves.
+QString tst_DesktopScale::startServer(QProcess &server, const QString &screen)
+{
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(findTool("Xvfb"),
+                 {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", QString::number(kPhysicalDpi), "-screen",
+                  "0", screen + QStringLiteral("x24")});
+    if (!server.waitForStarted(kWaitMs))
+        return QString();
+    if (!waitFor([&server] {
+            server.waitForReadyRead(100);
+            return server.canReadLine() || server.state() == QProcess::NotRunning;
+        })
+        || !server.canReadLine())
+        return QString();
+    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
 }
 
 void tst_DesktopScale::cleanupTestCase()
 {
-    m_server.terminate();
-    if (!m_server.waitForFinished(kWaitMs))
-        m_server.kill();
-    m_server.waitForFinished();
+    std::vector<QProcess *> servers{&m_server};
+    for (const auto &server : m_smallerServers)
+        servers.push_back(server.get());
+    for (QProcess *server : servers) {
+        server->terminate();
+        if (!server->waitForFinished(kWaitMs))
+            server->kill();
+        server->waitForFinished();
+    }
 }
 
 void tst_DesktopScale::cleanup()
 {
+    m_display = m_displays.value(QStringLiteral("2560x1440"));
     if (m_window.state() == QProcess::NotRunning)
         return;
     m_window.terminate();
@@ -191,21 +220,33 @@ void tst_DesktopScale::windowScalesWithAnnouncedDpi_data()
 {
     QTest::addColumn<QByteArray>("resources");  // empty: no resources at all
     QTest::addColumn<QSize>("outerSize");
+    QTest::addColumn<QString>("screen");
 
-    QTest::newRow("nothing announced, no resources at all") << QByteArray() << QSize(960, 480);
+    QTest::newRow("nothing announced, no resources at all") << QByteArray() << QSize(960, 480) << "2560x1440";
     QTest::newRow("nothing announced, other resources only")
-        << QByteArray("Xft.antialias: 1\nXft.hintstyle: hintslight\n") << QSize(960, 480);
-    QTest::newRow("100 % (Xft.dpi 96)") << QByteArray("Xft.dpi: 96\n") << QSize(960, 480);
-    QTest::newRow("125 % (Xft.dpi 120)") << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600);
-    QTest::newRow("150 % (Xft.dpi 144)") << QByteArray("Xft.dpi: 144\n") << QSize(1440, 720);
-    QTest::newRow("200 % (Xft.dpi 192)") << QByteArray("Xft.antialias: 1\nXft.dpi: 192\n") << QSize(1920, 960);
+        << QByteArray("Xft.antialias: 1\nXft.hintstyle: hintslight\n") << QSize(960, 480) << "2560x1440";
+    QTest::newRow("100 % (Xft.dpi 96)") << QByteArray("Xft.dpi: 96\n") << QSize(960, 480) << "2560x1440";
+    QTest::newRow("125 % (Xft.dpi 120)") << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600) << "2560x1440";
+    QTest::newRow("150 % (Xft.dpi 144)") << QByteArray("Xft.dpi: 144\n") << QSize(1440, 720) << "2560x1440";
+    QTest::newRow("200 % (Xft.dpi 192)") << QByteArray("Xft.antialias: 1\nXft.dpi: 192\n") << QSize(1920, 960)
+                                         << "2560x1440";
+    // 1440×720 would not fit: the largest factor that does, 1.422 (1366 / 960, three decimals down).
+    QTest::newRow("150 % on a 1366×768 screen") << QByteArray("Xft.dpi: 144\n") << QSize(1365, 683) << "1366x768";
+    QTest::newRow("125 % on a 1366×768 screen, which it fits")
+        << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600) << "1366x768";
+    QTest::newRow("200 % on a 1366×768 screen") << QByteArray("Xft.dpi: 192\n") << QSize(1365, 683) << "1366x768";
+    // Never below the form's own size, even where that does not fit.
+    QTest::newRow("150 % on an 800×600 screen") << QByteArray("Xft.dpi: 144\n") << QSize(960, 480) << "800x600";
 }
 
 void tst_DesktopScale::windowScalesWithAnnouncedDpi()
 {
     QFETCH(QByteArray, resources);
     QFETCH(QSize, outerSize);
+    QFETCH(QString, screen);
 
+    m_display = m_displays.value(screen);
+    QVERIFY2(!m_display.isEmpty(), qPrintable(screen));
     loadResources(resources);
     startWindow();
     const XWindow window = mappedWindow();
