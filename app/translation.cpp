@@ -71,11 +71,15 @@ QTranslator *loadTranslation(const QString &language, QObject *parent)
     return translator;
 }
 
-QString installTranslation(QCoreApplication &app)
+QString environmentTranslation()
 {
     // QLocale's languages follow LANGUAGE, then the messages locale.
-    const QString language =
-        chooseTranslation(messagesLocale(), QLocale::system().uiLanguages(), builtInTranslations());
+    return chooseTranslation(messagesLocale(), QLocale::system().uiLanguages(), builtInTranslations());
+}
+
+QString installTranslation(QCoreApplication &app)
+{
+    const QString language = environmentTranslation();
     if (language.isEmpty())
         return QString();
     QTranslator *translator = loadTranslation(language, &app);

@@ -23,6 +23,11 @@ QStringList builtInTranslations();
 // null when there is none.
 QTranslator *loadTranslation(const QString &language, QObject *parent);
 
+// The translation the environment's locale asks for (LC_ALL, LC_MESSAGES,
+// LANG and LANGUAGE); empty for Chinese. Needs no application object, so a
+// text shown before there is one (--help) can follow the same choice.
+QString environmentTranslation();
+
 // Installs the translation the environment's locale asks for on the
 // application; returns its language, or empty when the texts stay Chinese.
 // Call once the application object exists and before any widget does.

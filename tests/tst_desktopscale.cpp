@@ -51,6 +51,8 @@ private slots:
     void windowScalesWithAnnouncedDpi_data();
     void windowScalesWithAnnouncedDpi();
     void windowCarriesApplicationIcon();
+    void windowFollowsTheLocale_data();
+    void windowFollowsTheLocale();
     void windowIconAtEveryScale_data();
     void windowIconAtEveryScale();
     void windowLoadsNothingItNeverUses_data();
@@ -59,7 +61,7 @@ private slots:
 private:
     testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
     void loadResources(const QByteArray &resources);
-    void startWindow();
+    void startWindow(const QStringList &locale = {});
     XWindow mappedWindow();
     QStringList mappedFiles();
     QList<QSize> drawnIconSizes(const QString &windowId);
@@ -157,7 +159,8 @@ void tst_DesktopScale::loadResources(const QByteArray &resources)
     QCOMPARE(runX("xrdb", {"-nocpp", "-load", file.fileName()}).exitCode, 0);
 }
 
-void tst_DesktopScale::startWindow()
+// locale: NAME=VALUE settings in place of the locale variables the test runs under.
+void tst_DesktopScale::startWindow(const QStringList &locale)
 {
     // The window as a user starts it: the default platform, and none of the
     // toolkit's own scaling variables that a developer's shell may carry.
@@ -168,6 +171,12 @@ void tst_DesktopScale::startWindow()
           "QT_USE_PHYSICAL_DPI", "QT_XCB_GL_INTEGRATION", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!locale.isEmpty()) {
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString &setting : locale)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    }
     m_window.setProcessEnvironment(environment);
     m_window.setWorkingDirectory(QStringLiteral(OSKENDA_DELIVERED_DIR));
     m_window.setStandardOutputFile(QProcess::nullDevice());
@@ -394,6 +403,39 @@ void tst_DesktopScale::windowLoadsNothingItNeverUses()
     QVERIFY2(!files.isEmpty(), "the window's mapped files cannot be read");
     const QStringList loaded = files.filter(QRegularExpression(unused));
     QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+}
+
+void tst_DesktopScale::windowFollowsTheLocale_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QString>("title");
+
+    const QString chinese = QStringLiteral("Oskenda生成器-Velmaro");
+    const QString english = QStringLiteral("Oskenda Generator-Velmaro");
+    // The machine may have no en_US locale; C.UTF-8 keeps the file names' encoding UTF-8.
+    const QString ctype = QStringLiteral("LC_CTYPE=C.UTF-8");
+    QTest::newRow("English desktop") << QStringList{ctype, "LANG=en_US.UTF-8"} << english;
+    QTest::newRow("Chinese desktop") << QStringList{ctype, "LANG=zh_CN.UTF-8"} << chinese;
+    QTest::newRow("C locale, LANGUAGE asks for English") << QStringList{"LC_ALL=C.UTF-8", "LANGUAGE=en"} << chinese;
+    QTest::newRow("German desktop, no German translation") << QStringList{ctype, "LANG=de_DE.UTF-8"} << chinese;
+    QTest::newRow("English desktop, LANGUAGE prefers Chinese")
+        << QStringList{ctype, "LANG=en_US.UTF-8", "LANGUAGE=zh_CN:en"} << chinese;
+}
+
+// The program installs the translation from its own environment: the title
+// the window manager shows is the form's first text.
+void tst_DesktopScale::windowFollowsTheLocale()
+{
+    QFETCH(QStringList, locale);
+    QFETCH(QString, title);
+
+    loadResources("Xft.dpi: 96\n");
+    startWindow(locale);
+    const XWindow window = mappedWindow();
+    QVERIFY2(!window.id.isEmpty(), "the window did not come up");
+    const QString name =
+        QString::fromUtf8(runX("xprop", {"-id", window.id, "-notype", "_NET_WM_NAME"}).standardOutput).trimmed();
+    QCOMPARE(name, QStringLiteral("_NET_WM_NAME = \"%1\"").arg(title));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopScale)
