@@ -13,6 +13,9 @@
 
 namespace {
 
+// Whether QT_SCALE_FACTOR is ours, set to fit the window to the screen.
+bool g_fittedScaleSet = false;
+
 // The value of a toolkit option such as -platform or -display (also written
 // with two dashes); the last one wins, as in the toolkit.
 const char *optionValue(int argc, char *argv[], const char *name)
@@ -149,11 +152,20 @@ void setUpDesktopScaling(int argc, char *argv[])
     if (desktop.dpi > 0 && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         const double announced = desktop.dpi / 96.0;
         const double fitting = fittingFactor(desktop);
-        if (fitting < announced)
+        if (fitting < announced) {
             qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting / announced, 'g', 17));
+            g_fittedScaleSet = true;
+        }
     }
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // Fractional factors as announced: 125 % must give 1.25, not 1.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void forgetFittedScale()
+{
+    if (g_fittedScaleSet)
+        qunsetenv("QT_SCALE_FACTOR");
+    g_fittedScaleSet = false;
 }

@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     setUpDesktopScaling(argc, argv);
     preferRasterWindows();
     QApplication app(argc, argv);
+    forgetFittedScale();
     installTranslation(app);
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
