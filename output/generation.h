@@ -4,8 +4,8 @@
 #include "contracts/result.h"
 #include "functions/functions.h"
 #include "functions/functiontext.h"
+#include "output/files.h"
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -44,8 +44,9 @@ constexpr int kLockWaitSeconds = 5;
 class Generation {
 public:
     // Waits up to kLockWaitSeconds for a generation running in the folder;
-    // then fails, naming it. Once the lock is held, removes the temporary
-    // archives that killed generations left.
+    // then fails, naming it. A lock file that no running process holds (a
+    // killed run's, an emptied one) is taken over. Once the lock is held,
+    // removes the temporary archives and lock files that killed generations left.
     static Result<std::unique_ptr<Generation>> begin(const QString &baseFolder);
 
     // Every file a generation writes goes through here, so that each is
@@ -64,7 +65,7 @@ private:
     explicit Generation(const QString &baseFolder);
 
     QString m_baseFolder;
-    QLockFile m_lock;
+    LockFile m_lock;
 };
 
 }  // namespace generate
