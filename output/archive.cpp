@@ -102,10 +102,13 @@ Error changedWhilePacked(const QByteArray &path, const QString &how)
         QStringLiteral("无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成").arg(shown(path), how)};
 }
 
-Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t read)
+// seen: the size when opened, or what reading it gave.
+Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t seen, bool read)
 {
     return changedWhilePacked(
-        path, QStringLiteral("列出时 %1 字节，读到 %2 字节").arg(QString::number(listed), QString::number(read)));
+        path,
+        (read ? QStringLiteral("列出时 %1 字节，读到 %2 字节") : QStringLiteral("列出时 %1 字节，打开时 %2 字节"))
+            .arg(QString::number(listed), QString::number(seen)));
 }
 
 bool sameTime(const struct timespec &a, const struct timespec &b)
@@ -419,7 +422,7 @@ private:
         if (!S_ISREG(st.st_mode))
             return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
         if (zip_uint64_t(st.st_size) != entry.size)
-            return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size)), ZIP_ER_CHANGED, 0);
+            return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
         if (!sameTime(st.st_mtim, entry.mtime))
             return fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
         if (m_input.empty())
@@ -457,7 +460,7 @@ private:
                 m_crc = crc32(m_crc, m_input.data(), uInt(got));
                 m_read += zip_uint64_t(got);
                 if (m_read > m_entry->size || (m_atEnd && m_read != m_entry->size)) {
-                    fail(changedSize(m_path, m_entry->size, m_read), ZIP_ER_CHANGED, 0);
+                    fail(changedSize(m_path, m_entry->size, m_read, true), ZIP_ER_CHANGED, 0);
                     return -1;
                 }
                 struct stat st;
