@@ -199,13 +199,17 @@ void tst_Faults::failedGenerationLeavesEverything()
 
 void tst_Faults::staleLockIsTakenOver_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("killed");         // left by a run killed at its lock's flock
+    QTest::addColumn<QByteArray>("content");  // else the lock file written here
 
-    // A kill between creating the lock file and writing it leaves it empty.
-    QTest::newRow("emptied lock file") << QByteArray();
-    QTest::newRow("garbage in the lock file") << QByteArray("\x00\xff not a lock\n\n\x01");
+    // A kill between creating the lock file and writing it, made certain:
+    // the run is killed at the flock it takes on its lock.
+    QTest::newRow("a run killed at its lock's flock") << true << QByteArray();
+    QTest::newRow("emptied lock file") << false << QByteArray();
+    QTest::newRow("garbage in the lock file") << false << QByteArrayLiteral("\x00\xff not a lock\n\n\x01");
     // The holder is whoever holds the file, not whoever it names.
-    QTest::newRow("a live process named that holds no lock") << QByteArray::number(QCoreApplication::applicationPid())
+    QTest::newRow("a live process named that holds no lock") << false
+                                                             << QByteArray::number(QCoreApplication::applicationPid())
             + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
@@ -213,13 +217,23 @@ void tst_Faults::staleLockIsTakenOver_data()
 // generation takes it over at once instead of waiting and failing for good.
 void tst_Faults::staleLockIsTakenOver()
 {
+    QFETCH(bool, killed);
     QFETCH(QByteArray, content);
 
     QTemporaryDir base;
     QTemporaryDir reports;
     QVERIFY(base.isValid() && reports.isValid());
     QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
-    {
+    if (killed) {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty() || testsupport::runProgram(strace, base.path(), {"-o", "/dev/null", "true"}).exitCode != 0)
+            QSKIP("strace cannot trace here");
+        (void)testsupport::runProgram(strace, base.path(),
+                                      {"-f", "-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:signal=KILL",
+                                       QStringLiteral(OSKENDA_CLI), "13", "generate"});
+        const QStringList left = QDir(base.path()).entryList({kLock + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+        QVERIFY2(!left.isEmpty(), "the killed run left nothing of its lock");
+    } else {
         QFile lock(base.filePath(kLock));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         QCOMPARE(lock.write(content), qint64(content.size()));
@@ -232,7 +246,8 @@ void tst_Faults::staleLockIsTakenOver()
              qPrintable(run.report.value("status_view").toString() + run.process.standardError));
     // Taken over, not waited out.
     QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
-    QVERIFY(!QFileInfo::exists(base.filePath(kLock)));
+    // Nothing of the stale lock stays either.
+    QCOMPARE(QDir(base.path()).entryList({kLock + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden), QStringList());
     const testsupport::Archive archive = testsupport::readArchive(base.filePath(kArchive));
     QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
 }

@@ -376,6 +376,8 @@ void tst_Pressure::staleTemporariesOfOwnNamesOnly_data()
 
     QTest::newRow("a killed run's tick function") << kFunctionFolder + "/tick.mcfunction.k3j2a.tmp" << false << true;
     QTest::newRow("a killed run's archive of another level") << "Oskenda9by_Velmaro.zip.zz90.tmp" << false << true;
+    QTest::newRow("a killed run's lock file, written beside its name")
+        << ".oskenda-generation.lock.k3j2a.tmp" << false << true;
     QTest::newRow("a pack file that is not generated")
         << kFunctionFolder + "/clock.mcfunction.k3j2a.tmp" << false << false;
     QTest::newRow("another archive's name") << "notes.zip.abc.tmp" << false << false;
