@@ -52,16 +52,24 @@
         <translation>it is a folder</translation>
     </message>
     <message>
-        <source>内存不足</source>
-        <translation>out of memory</translation>
+        <source>无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成</source>
+        <translation>Cannot pack the file %1: it changed while it was packed (%2); generate again once it no longer changes</translation>
+    </message>
+    <message>
+        <source>列出时 %1 字节，读到 %2 字节</source>
+        <translation>%1 bytes when listed, %2 bytes read</translation>
+    </message>
+    <message>
+        <source>列出时 %1 字节，打开时 %2 字节</source>
+        <translation>%1 bytes when listed, %2 bytes when opened</translation>
+    </message>
+    <message>
+        <source>修改时间变了</source>
+        <translation>its modification time changed</translation>
     </message>
 </context>
 <context>
     <name>Dictionary</name>
-    <message>
-        <source>无法读取词典文件 %1：它是一个文件夹</source>
-        <translation>Cannot read the dictionary file %1: it is a folder</translation>
-    </message>
     <message>
         <source>无法读取词典文件 %1：%2</source>
         <translation>Cannot read the dictionary file %1: %2</translation>
@@ -86,12 +94,28 @@
         <source>词典文件 %1 中键 %2 的值不是数字</source>
         <translation>In the dictionary file %1, the value of the key %2 is not a number</translation>
     </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>它不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
     <message>
         <source>无法写入文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法写入文件 &quot;%1&quot;：它不是普通文件</source>
+        <translation>Cannot write the file &quot;%1&quot;: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
     </message>
 </context>
 <context>
@@ -103,14 +127,6 @@
     <message>
         <source>基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；请等它结束后再生成</source>
         <translation>Another generation is still running in the base folder %1 (%2, process %3, host %4) and has not ended after %5 seconds; wait for it to end, then generate again</translation>
-    </message>
-    <message>
-        <source>无法创建锁文件 %1：没有写入权限</source>
-        <translation>Cannot create the lock file %1: no permission to write</translation>
-    </message>
-    <message>
-        <source>无法创建锁文件 %1</source>
-        <translation>Cannot create the lock file %1</translation>
     </message>
     <message>
         <source>无法读取文件 %1：%2</source>
@@ -135,12 +151,28 @@ Your contract level is </translation>
         <translation>Generation failed: </translation>
     </message>
     <message>
-        <source>内存不足</source>
-        <translation>out of memory</translation>
-    </message>
-    <message>
         <source>没有进行中的生成</source>
         <translation>no generation is running</translation>
+    </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>它是一个符号链接</source>
+        <translation>it is a symbolic link</translation>
+    </message>
+    <message>
+        <source>它不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法使用锁文件 %1：%2，不是生成留下的锁；请移走它后再生成</source>
+        <translation>Cannot use the lock file %1: %2, not a lock a generation left; move it away, then generate again</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1：%2</source>
+        <translation>Cannot create the lock file %1: %2</translation>
     </message>
 </context>
 <context>
@@ -621,6 +653,14 @@ You chose:
     <message>
         <source>生成出错!：</source>
         <translation>Cannot generate: </translation>
+    </message>
+    <message>
+        <source>词典文件 &quot;%1&quot; 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）</source>
+        <translation>The factors of the keys %2 in the dictionary file &quot;%1&quot; make the contract level %3, beyond the whole numbers a game scoreboard can hold (%4 to %5)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 </TS>
