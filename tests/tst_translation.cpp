@@ -156,16 +156,21 @@ void tst_Translation::englishMessagesShowNoChineseButNames_data()
     QTest::addColumn<bool>("generate");
     QTest::addColumn<QString>("selectionView");  // contains
     QTest::addColumn<QString>("statusView");     // begins with
+    QTest::addColumn<QByteArray>("packMeta");    // replaces the copied pack.mcmeta unless empty
 
     QTest::newRow("a contract and a multiplier, generated")
         << QList<int>{11, 1000} << true << "Contracts\nYou chose:\n环境:耐力+1\n\nMultipliers\nYou chose:\n永夜*1.5"
-        << "Generated!\nYour contract level is 1.5";
+        << "Generated!\nYour contract level is 1.5" << QByteArray();
     QTest::newRow("a conflict, previewed and refused")
         << QList<int>{121, 1000} << true << "<永夜> and <削弱:失眠> cannot be chosen together!"
-        << "Cannot generate: <永夜> and <削弱:失眠> cannot be chosen together!";
+        << "Cannot generate: <永夜> and <削弱:失眠> cannot be chosen together!" << QByteArray();
     QTest::newRow("a row cancelled, nothing chosen")
         << QList<int>{19} << false << "Contracts\nYou chose:\n\nMultipliers\nYou chose:\n"
-        << "";
+        << "" << QByteArray();
+    // A message made of several: the failure, the file, what it lacks.
+    QTest::newRow("a generation that fails on the pack's pack.mcmeta")
+        << QList<int>{11} << true << "Contracts\nYou chose:\n环境:耐力+1"
+        << "Generation failed: \"" << QByteArray(R"({"pack": {"pack_format": 6}})");
 }
 
 void tst_Translation::englishMessagesShowNoChineseButNames()
@@ -174,11 +179,17 @@ void tst_Translation::englishMessagesShowNoChineseButNames()
     QFETCH(bool, generate);
     QFETCH(QString, selectionView);
     QFETCH(QString, statusView);
+    QFETCH(QByteArray, packMeta);
 
     const ScopedTranslation english(QStringLiteral("en"));
     QVERIFY(english.loaded());
     WindowFixture f(QStringLiteral(OSKENDA_DELIVERED_DIR), WindowFixture::Base::Copied);
     QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    if (!packMeta.isEmpty()) {
+        QFile meta(f.path(QStringLiteral("workspace/datapack/pack.mcmeta")));
+        QVERIFY(meta.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        meta.write(packMeta);
+    }
     QVERIFY(f.clickCodes(codes));
     if (generate)
         f.generate();
