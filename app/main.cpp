@@ -6,11 +6,20 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 int main(int argc, char *argv[])
 {
     auto state = AppState::loadWorkingDirectory();
     if (!state) {
         std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());
+#ifdef Q_OS_WIN
+        // Started from Explorer, the program has no console to print to.
+        MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(state.error().message.utf16()), L"oskenda",
+                    MB_OK | MB_ICONERROR);
+#endif
         return 1;
     }
 

@@ -6,6 +6,12 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 // Standard output carries the window's trace lines only.
@@ -15,13 +21,38 @@ int fail(const QString &message)
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char *argv[])
+#ifdef Q_OS_WIN
+// argv holds the ANSI code page's text; the wide command line holds every
+// character. Output is UTF-8 with bare line breaks, as on Linux, and a
+// console shows it as UTF-8.
+QStringList commandLineArguments(int, char *[])
+{
+    QStringList arguments;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i)
+        arguments.append(QString::fromWCharArray(wide[i]));
+    LocalFree(wide);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    return arguments;
+}
+#else
+QStringList commandLineArguments(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    const QStringList arguments = commandLineArguments(argc, argv);
     const auto invocation = cli::parseArguments(arguments);
     if (!invocation)
         return fail(invocation.error().message);
