@@ -528,6 +528,7 @@ def main():
     parser.add_argument("--windows-build", required=True)
     parser.add_argument("--delivered", required=True)
     parser.add_argument("--tests", required=True)
+    parser.add_argument("--only", default="", help="run only the rows whose name holds this text")
     args = parser.parse_args()
     for name in ("linux_cli", "windows_build", "delivered", "tests"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -556,6 +557,7 @@ def main():
             rows += [("fault: " + name, lambda f=f: f(args, wine, work, holdfile)) for name, f in FAULT_ROWS]
             rows.append(("window at 96 dpi", lambda: window(args, wine, work,
                                                              os.path.abspath("windows-window.png"))))
+            rows = [row for row in rows if args.only in row[0]]
             for name, check in rows:
                 started = time.monotonic()
                 try:
