@@ -3,10 +3,10 @@
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
 #include "contracts/selection.h"
-#include "output/archive.h"
 #include "functions/functions.h"
-#include "output/generation.h"
 #include "functions/tick.h"
+#include "output/archive.h"
+#include "output/generation.h"
 #include "trace.h"
 
 #include <QAbstractButton>

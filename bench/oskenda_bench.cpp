@@ -3,9 +3,9 @@
 // the same pack must do, with the same durability.
 #include "appstate.h"
 #include "contracts/catalogue.h"
+#include "mywindow.h"
 #include "output/archive.h"
 #include "output/generation.h"
-#include "mywindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "functions/functions.h"
+#include "functions/tick.h"
 #include "releases/overlays.h"
 #include "releases/releaserules.h"
-#include "functions/tick.h"
 
 #include <QFile>
 #include <QtTest>
