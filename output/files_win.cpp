@@ -1,7 +1,7 @@
 // The Windows forms of files.cpp: the same promises through the wide Win32
 // calls, since the narrow ones know only the ANSI code page.
-#include "output/files.h"
 #include "output/files_win.h"
+#include "output/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,8 +181,9 @@ int Replacement::open(const QByteArray &target)
         return kReadOnlyFile;
     for (int attempt = 0;; ++attempt) {
         m_temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        m_file = FileDescriptor(_wopen(widePath(m_temporary).c_str(),
-                                       _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
+        m_file =
+            FileDescriptor(_wopen(widePath(m_temporary).c_str(),
+                                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
         if (m_file.isOpen())
             break;
         if (errno != EEXIST || attempt == 100) {
@@ -196,9 +197,8 @@ int Replacement::open(const QByteArray &target)
 int Replacement::commit()
 {
     // Flushed first: a write the disk refuses late must fail here, not after the move.
-    int error = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_file.get())))
-        ? 0
-        : errnoFromWindows(GetLastError());
+    int error =
+        FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_file.get()))) ? 0 : errnoFromWindows(GetLastError());
     const int closed = m_file.close();
     if (error == 0)
         error = closed;
@@ -216,8 +216,8 @@ int Replacement::commit()
         if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_READONLY))
             return kReadOnlyFile;
         // An open reader without delete sharing blocks the move for as long as it reads.
-        const bool held = failed == ERROR_ACCESS_DENIED || failed == ERROR_SHARING_VIOLATION
-            || failed == ERROR_LOCK_VIOLATION;
+        const bool held =
+            failed == ERROR_ACCESS_DENIED || failed == ERROR_SHARING_VIOLATION || failed == ERROR_LOCK_VIOLATION;
         if (!held)
             return errnoFromWindows(failed);
         if (attempt == kReplaceAttempts)
