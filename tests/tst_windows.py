@@ -18,9 +18,10 @@ normalisations:
   0100644 (a read-only file 0100444), the Linux entries the file's mode.
 
 Then the faults only Windows has (a read-only archive, an archive that another
-program holds open, a killed generation's lock and temporary file), and the
+program holds open, a killed generation's lock and temporary file), the
 window started on an Xvfb server at 96 dpi, whose screenshot is kept as
-windows-window.png in the working directory of the test for a reader to look at.
+windows-window.png in the working directory of the test for a reader to look
+at, and a failed start of the window, which must show a message box.
 
 The base folder's name holds Chinese and a character beyond the BMP.
 
@@ -474,52 +475,90 @@ def xwd_to_png(xwd, png, box):
     return len(set(rows))
 
 
-def window(args, wine, work, screenshot):
-    fbdir = os.path.join(work, "framebuffer")
-    os.makedirs(fbdir)
-    server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24",
-                               "-fbdir", fbdir], stdout=subprocess.PIPE)
-    program = None
-    try:
-        display = ":" + server.stdout.readline().decode().strip()
-        base = windows_base(args, work, "window")
+class XSession:
+    """An Xvfb server of its own, Wine's X11 driver on it, one Windows program."""
+
+    def __init__(self, wine, work, name):
+        self.wine = wine
+        self.fbdir = os.path.join(work, name + "-framebuffer")
+        os.makedirs(self.fbdir)
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                        "1280x800x24", "-fbdir", self.fbdir], stdout=subprocess.PIPE)
+        self.display = ":" + self.server.stdout.readline().decode().strip()
+        self.program = None
         # The desktop process keeps the driver it started with.
         wine.close()
         wine.registry(r"HKCU\Software\Wine\Drivers", "Graphics", "x11")
-        program = wine.popen([args.windows_exe], cwd=base, env={"DISPLAY": display}, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE)
+
+    def start(self, exe, base):
+        self.program = self.wine.popen([exe], cwd=base, env={"DISPLAY": self.display}, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE)
+
+    def wait_for_window(self, title):
+        """(x, y, width, height) of the program's top-level window with that title."""
         deadline = time.monotonic() + 90
+        pattern = re.compile(r'"%s": \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)' % re.escape(title))
         while True:
-            tree_text = subprocess.run(["xwininfo", "-root", "-tree"], env=dict(os.environ, DISPLAY=display),
+            tree_text = subprocess.run(["xwininfo", "-root", "-tree"], env=dict(os.environ, DISPLAY=self.display),
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode(errors="replace")
-            match = re.search(r'"Oskenda生成器-Velmaro": \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', tree_text)
-            if match and int(match.group(1)) > 100:
-                break
-            if time.monotonic() > deadline or program.poll() is not None:
-                fail("no window appeared: %s" % (program.stderr.read().decode(errors="replace")
-                                                 if program.poll() is not None else tree_text[-2000:]))
+            match = pattern.search(tree_text)
+            if match and int(match.group(1)) > 50:
+                return tuple(int(match.group(i)) for i in (3, 4, 1, 2))
+            if time.monotonic() > deadline or self.program.poll() is not None:
+                fail("no window \"%s\" appeared: %s" % (title, self.program.stderr.read().decode(errors="replace")
+                                                        if self.program.poll() is not None else tree_text[-2000:]))
             time.sleep(0.2)
-        size = (int(match.group(1)), int(match.group(2)))
-        # Painted by now: the first paint follows the map within a few frames.
-        time.sleep(3)
-        box = tuple(int(match.group(i)) for i in (3, 4, 1, 2))
+
+    def close(self):
+        if self.program and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.wine.close()
+        self.wine.registry(r"HKCU\Software\Wine\Drivers", "Graphics", "null")
+        self.server.terminate()
+        self.server.wait()
+
+
+def window(args, wine, work, screenshot):
+    session = XSession(wine, work, "window")
+    try:
+        session.start(args.windows_exe, windows_base(args, work, "window"))
+        box = session.wait_for_window("Oskenda生成器-Velmaro")
         if box[0] < 0 or box[1] < 0 or box[0] + box[2] > 1280 or box[1] + box[3] > 800:
             fail("the window lies outside the screen: %r" % (box,))
-        distinct = xwd_to_png(os.path.join(fbdir, "Xvfb_screen0"), screenshot, box)
-        if distinct < 50:
-            fail("the screenshot shows next to nothing (%d distinct rows)" % distinct)
+        # Mapped is not yet painted: until the frame buffer shows the form's rows.
+        deadline = time.monotonic() + 60
+        while True:
+            time.sleep(1)
+            distinct = xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, box)
+            if distinct >= 50:
+                break
+            if time.monotonic() > deadline:
+                fail("the screenshot shows next to nothing (%d distinct rows)" % distinct)
         # 96 dpi: the form's own size.
-        if size != (960, 480):
-            fail("window %dx%d at 96 dpi, the form is 960x480" % size)
-        return "%dx%d, screenshot %s" % (size[0], size[1], screenshot)
+        if box[2:] != (960, 480):
+            fail("window %dx%d at 96 dpi, the form is 960x480" % box[2:])
+        return "%dx%d, screenshot %s" % (box[2], box[3], screenshot)
     finally:
-        if program and program.poll() is None:
-            program.kill()
-            program.wait()
-        wine.close()
-        wine.registry(r"HKCU\Software\Wine\Drivers", "Graphics", "null")
-        server.terminate()
-        server.wait()
+        session.close()
+
+
+def failed_start(args, wine, work):
+    """Started from Explorer the window has no console: a failed start shows its message in a box."""
+    session = XSession(wine, work, "failed-start")
+    try:
+        base = windows_base(args, work, "failed-start")
+        bad_dictionary(base)
+        session.start(args.windows_exe, base)
+        session.wait_for_window("oskenda")
+        session.program.kill()
+        session.program.wait()
+        message = session.program.stderr.read().decode("utf-8")
+        if "cvqxdic.json" not in message:
+            fail("standard error does not name the dictionary: %r" % message)
+        return normalised(message.strip(), base, True)
+    finally:
+        session.close()
 
 
 def main():
@@ -557,6 +596,7 @@ def main():
             rows += [("fault: " + name, lambda f=f: f(args, wine, work, holdfile)) for name, f in FAULT_ROWS]
             rows.append(("window at 96 dpi", lambda: window(args, wine, work,
                                                              os.path.abspath("windows-window.png"))))
+            rows.append(("window: a failed start", lambda: failed_start(args, wine, work)))
             rows = [row for row in rows if args.only in row[0]]
             for name, check in rows:
                 started = time.monotonic()
