@@ -126,6 +126,16 @@ def normalised(value, base, windows):
     return value.replace(base, "<BASE>")
 
 
+def finish(process, timeout=120):
+    """Its output, or a failure once the time is up (a program that waits for a dialog nobody sees)."""
+    try:
+        return process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        fail("%r still ran after %d s" % (process.args, timeout))
+
+
 class Run:
     def __init__(self, status, stdout, stderr, report):
         self.status, self.stdout, self.stderr, self.report = status, stdout, stderr, report
@@ -145,7 +155,7 @@ def run_cli(argv, base, reports, windows, wine, cli):
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         process = subprocess.Popen([cli] + command, cwd=base, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    env=dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime))
-    stdout, stderr = process.communicate(timeout=120)
+    stdout, stderr = finish(process)
     data = None
     if os.path.exists(report):
         with open(report, "rb") as f:
@@ -395,7 +405,7 @@ def released_within_the_wait(args, wine, work, holdfile):
         time.sleep(0.2)
     finally:
         holder.release()
-    process.wait(timeout=120)
+    finish(process)
     if process.returncode != 0:
         fail("a reader that let go within the wait still failed the generation: exit %d" % process.returncode)
     return "exit 0"
@@ -435,6 +445,31 @@ def killed_generation(args, wine, work, holdfile):
     if any(f.endswith(".tmp") for f in left) or ".oskenda-generation.lock" in left:
         fail("stale files left: %r" % left)
     return "lock taken over, temporary removed"
+
+
+def unpacked_zip(args, wine, work, holdfile):
+    """The zip a player downloads runs where it is unpacked: its folder is the base folder."""
+    found = [f for f in os.listdir(args.windows_build) if re.fullmatch(r"Oskenda-.*-windows-x64\.zip", f)]
+    if len(found) != 1:
+        fail("expected one zip in %s, found %r" % (args.windows_build, found))
+    unpacked = os.path.join(work, "unpacked", BASE_NAME)
+    with zipfile.ZipFile(os.path.join(args.windows_build, found[0])) as z:
+        z.extractall(unpacked)
+    (folder,) = os.listdir(unpacked)
+    base = os.path.join(unpacked, folder)
+    process = wine.popen([os.path.join(base, "oskenda-cli.exe"), "13", "generate"], cwd=base,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, stderr = finish(process)
+    archive = os.path.join(base, "Oskenda3by_Velmaro.zip")
+    if process.returncode != 0 or not os.path.exists(archive):
+        fail("exit %d %s" % (process.returncode, stderr.decode(errors="replace")))
+    pack = os.path.join(base, "workspace", "datapack")
+    files = sorted(os.path.relpath(os.path.join(d, f), pack).replace(os.sep, "/")
+                   for d, _, fs in os.walk(pack) for f in fs)
+    with zipfile.ZipFile(archive) as z:
+        if sorted(z.namelist()) != files:
+            fail("the archive does not hold the unpacked template pack")
+    return "%s: %d entries" % (found[0], len(files))
 
 
 FAULT_ROWS = [
@@ -594,6 +629,8 @@ def main():
             rows = [("cli: " + name, lambda n=name, a=argv, c=change: cli_row(args, wine, work, n, a, c))
                     for name, argv, change in CLI_ROWS]
             rows += [("fault: " + name, lambda f=f: f(args, wine, work, holdfile)) for name, f in FAULT_ROWS]
+            rows.append(("zip: unpacked, it runs in its own folder",
+                         lambda: unpacked_zip(args, wine, work, holdfile)))
             rows.append(("window at 96 dpi", lambda: window(args, wine, work,
                                                              os.path.abspath("windows-window.png"))))
             rows.append(("window: a failed start", lambda: failed_start(args, wine, work)))
@@ -603,9 +640,9 @@ def main():
                 try:
                     outcome = check()
                     print("PASS  %s (%.1f s): %s" % (name, time.monotonic() - started, outcome))
-                except AssertionError as error:
+                except Exception as error:  # one row's fault, whatever it is, fails only that row
                     failures += 1
-                    print("FAIL  %s: %s" % (name, error))
+                    print("FAIL  %s: %s" % (name, error if isinstance(error, AssertionError) else repr(error)))
         finally:
             wine.close()
     print("%d of %d failed" % (failures, len(rows)) if failures else "all %d passed" % len(rows))
