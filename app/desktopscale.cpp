@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+namespace {
+// Whether QT_SCALE_FACTOR is ours, set to fit the window to the screen.
+bool g_fittedScaleSet = false;
+}  // namespace
+
+#ifndef Q_OS_WIN
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -12,9 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Whether QT_SCALE_FACTOR is ours, set to fit the window to the screen.
-bool g_fittedScaleSet = false;
 
 // The value of a toolkit option such as -platform or -display (also written
 // with two dashes); the last one wins, as in the toolkit.
@@ -136,9 +139,15 @@ double fittingFactor(const Desktop &desktop)
 }
 
 }  // namespace
+#endif
 
 void setUpDesktopScaling(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // Windows tells the toolkit each monitor's scale itself; there is no X11 resource to read.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#else
     // Without an announced DPI the toolkit would fall back to the monitor's
     // physical one: a blurry factor such as 100/96 and fonts out of step with
     // the form's fixed pixel sizes. The form is then drawn as designed, unless
@@ -157,6 +166,7 @@ void setUpDesktopScaling(int argc, char *argv[])
             g_fittedScaleSet = true;
         }
     }
+#endif
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // Fractional factors as announced: 125 % must give 1.25, not 1.

@@ -117,6 +117,14 @@
         <source>内存不足</source>
         <translation>out of memory</translation>
     </message>
+    <message>
+        <source>另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试</source>
+        <translation>another program is using it (an archive tool that has it open, say); close it and try again</translation>
+    </message>
+    <message>
+        <source>它是只读文件</source>
+        <translation>it is a read-only file</translation>
+    </message>
 </context>
 <context>
     <name>Generation</name>
