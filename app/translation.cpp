@@ -21,20 +21,16 @@ QString languageOf(const QString &name)
     return name.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
 }
 
-// The locale the messages are shown in, as the C library picks it; on
-// Windows, which has no such variables, the user's own.
+// The locale the messages are shown in, as the C library picks it. Windows
+// sets none of these variables, so there the texts stay Chinese.
 QString messagesLocale()
 {
-#ifdef Q_OS_WIN
-    return QLocale::system().name();
-#else
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty())
             return value;
     }
     return QStringLiteral("C");
-#endif
 }
 
 }  // namespace
