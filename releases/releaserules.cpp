@@ -562,7 +562,28 @@ const TagAddition kTagAdditions[] = {
     {layout::format::k1_21, "data/minecraft/tags/entity_types/mob.json", "minecraft:breeze", false},
     {layout::format::k1_21_2, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking", false},
     {layout::format::k1_21_2, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking_transient", true},
+    // Its default follow range is 12 from 1.21.2 on (16 before), for the uninstall's defaults.
+    {layout::format::k1_21_2, "data/common/tags/entity_types/follow_range_12.json", "minecraft:piglin_brute", false},
 };
+
+// Function files whose every `base set` gives a type its default. 1.21.4
+// resets a base value itself (`attribute … base reset`), the default of the
+// release that runs it; 1.21.2–1.21.3 share their copy with 1.21.4 and lack
+// the command, so the copies from 1.21.5 on reset.
+struct DefaultsFile {
+    int format;
+    const char *path;
+};
+const DefaultsFile kDefaultsFiles[] = {
+    {layout::format::k1_21_5, "data/common/functions/mob_defaults.mcfunction"},
+};
+
+QString baseResets(const QString &text)
+{
+    static const QRegularExpression baseSet(QStringLiteral("( base) set \\S+(\r?)$"),
+                                            QRegularExpression::MultilineOption);
+    return QString(text).replace(baseSet, QStringLiteral("\\1 reset\\2"));
+}
 
 // `entities` are the tag's new values as JSON text.
 Result<QByteArray> addToTag(const QByteArray &bytes, const QStringList &entities)
@@ -758,13 +779,16 @@ Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds
 {
     PackFile out{pathFor(file.path, format), file.bytes};
     if (file.path.endsWith(QLatin1String(".mcfunction"))) {
+        bool resets = false;
+        for (const DefaultsFile &defaults : kDefaultsFiles)
+            resets |= defaults.format <= format && defaults.format > from && file.path == QLatin1String(defaults.path);
         const QString before = QString::fromUtf8(file.bytes);
-        if (!anyRuleMayApply(before, format, from))
+        if (!resets && !anyRuleMayApply(before, format, from))
             return out;
         auto text = convertFunction(before, format, ids, from);
         if (!text)
             return Error{QStringLiteral("%1 %2").arg(file.path, text.error().message)};
-        out.bytes = text.value().toUtf8();
+        out.bytes = (resets ? baseResets(text.value()) : text.value()).toUtf8();
         return out;
     }
     if (file.path == QLatin1String(layout::kTickTagPath) && format >= kOneTickFormat && from < kOneTickFormat) {

@@ -132,7 +132,7 @@ class Pack:
         types = set()
         for tag in self.entity_tags:
             types |= self.entity_types(tag)
-        for m in self.matches(r"type=!?(#?[a-z_:]+)"):
+        for m in self.matches(r"type=!?(#?[a-z0-9_:]+)"):
             types |= self.entity_types(m[1][1:]) if m[1].startswith("#") else {namespaced(m[1])}
         return sorted(types - {PLAYER})
 

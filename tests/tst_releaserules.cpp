@@ -75,6 +75,8 @@ private slots:
     void rangeByRangeEqualsAllAtOnce();
     void convertsPackFiles_data();
     void convertsPackFiles();
+    void mobDefaultsByRelease_data();
+    void mobDefaultsByRelease();
     void packMetaDeclaresEveryOverlay();
     void rulesAreInReleaseOrder();
 };
@@ -423,6 +425,10 @@ void tst_ReleaseRules::convertsPackFiles_data()
         << mob << k1_21_2 << "data/minecraft/tags/entity_type/mob.json"
         << QStringList{"minecraft:breeze", "minecraft:creaking"} << QStringList{}
         << QStringList{"minecraft:creaking_transient"};
+    QTest::newRow("1.21.2: the piglin brute's default follow range is 12")
+        << "data/common/tags/entity_types/follow_range_12.json" << k1_21_2
+        << "data/common/tags/entity_type/follow_range_12.json" << QStringList{"minecraft:piglin_brute"} << QStringList{}
+        << QStringList{};
     QTest::newRow("1.21: the bogged is a skeleton")
         << skeleton << k1_21 << "data/minecraft/tags/entity_type/skeleton.json" << QStringList{"minecraft:bogged"}
         << QStringList{} << QStringList{};
@@ -463,6 +469,35 @@ void tst_ReleaseRules::convertsPackFiles()
     for (const QString &value : optional)
         expected << QVariantMap{{QStringLiteral("id"), value}, {QStringLiteral("required"), false}};
     QCOMPARE(document.object().value("values").toArray().toVariantList(), expected);
+}
+
+void tst_ReleaseRules::mobDefaultsByRelease_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("form");  // what every attribute line ends with
+    QTest::newRow("1.16 sets each type's default") << k1_16 << "base set ";
+    QTest::newRow("1.21.2–1.21.4 share a copy, and 1.21.2 has no base reset") << k1_21_2 << "base set ";
+    QTest::newRow("1.21.5 on: the game's own default, whatever the release") << k1_21_5 << "base reset";
+}
+
+void tst_ReleaseRules::mobDefaultsByRelease()
+{
+    QFETCH(int, format);
+    QFETCH(QString, form);
+    const QString path = QStringLiteral("data/common/functions/mob_defaults.mcfunction");
+    const auto converted = generate::releases::convertFile(PackFile{path, templateFile(path)}, format, ModifierIds());
+    QVERIFY2(converted, qPrintable(converted.error().message));
+    int lines = 0;
+    for (const QString &line : QString::fromUtf8(converted.value().bytes).split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String(" attribute ")))
+            continue;
+        ++lines;
+        QVERIFY2(line.contains(QLatin1String(" base "))
+                     && line.mid(line.indexOf(QLatin1String("base "))).startsWith(form),
+                 qPrintable(line));
+        QCOMPARE(line.endsWith(QLatin1String("base reset")), form == QLatin1String("base reset"));
+    }
+    QCOMPARE(lines, 14);
 }
 
 void tst_ReleaseRules::packMetaDeclaresEveryOverlay()
