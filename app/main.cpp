@@ -1,20 +1,43 @@
+#include "appicon.h"
 #include "appstate.h"
 #include "desktopscale.h"
 #include "mywindow.h"
+#include "output/files.h"
+#include "startup.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <new>
 
-int main(int argc, char *argv[])
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// A display's platform plugin and its graphics libraries take some 40 MiB
+// beyond the libraries loaded before main; the rest is slack.
+constexpr std::size_t kStartupMemory = std::size_t(64) << 20;
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "oskenda: %s\n", message.toUtf8().constData());
+#ifdef Q_OS_WIN
+    // Started from Explorer, the program has no console to print to.
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(message.utf16()), L"oskenda", MB_OK | MB_ICONERROR);
+#endif
+    return 1;
+}
+
+int run(int argc, char *argv[])
 {
     auto state = AppState::loadWorkingDirectory();
-    if (!state) {
-        std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());
-        return 1;
-    }
+    if (!state)
+        return fail(state.error().message);
 
     setUpDesktopScaling(argc, argv);
+    preferRasterWindows();
     QApplication app(argc, argv);
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
@@ -23,4 +46,20 @@ int main(int argc, char *argv[])
     mywindow window;
     window.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!startupMemoryAvailable(kStartupMemory))
+        return fail(generate::outOfMemory().message);
+    // Made now, so that saying it later needs no memory.
+    const QByteArray outOfMemory = "oskenda: " + generate::outOfMemory().message.toUtf8() + '\n';
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs(outOfMemory.constData(), stderr);
+        return 1;
+    }
 }

@@ -13,19 +13,28 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include "output/files_win.h"
+
+#include <io.h>
+#else
+#include <dirent.h>
 #include <unistd.h>
+#endif
 
 namespace generate {
 
@@ -37,18 +46,34 @@ constexpr int kWriteBuffer = 1024 * 1024;
 
 QString shown(const QByteArray &path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(QFile::decodeName(path)) + QLatin1Char('"');
+    return QLatin1Char('"') + QDir::toNativeSeparators(fromFileSystemName(path)) + QLatin1Char('"');
 }
+
+// Memory may run out in libzip, in zlib, in a system call or in our own
+// code; each says so in its own words. Any of them marks the packing, which
+// then fails with the one message for memory.
+thread_local bool t_outOfMemory = false;
 
 QString reason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    if (error == ENOMEM)
+        t_outOfMemory = true;
+    return errorReason(error);
+}
+
+QString zlibReason(int result)
+{
+    if (result == Z_MEM_ERROR)
+        t_outOfMemory = true;
+    return QString::fromLatin1(zError(result));
 }
 
 // zip_error_strerror keeps its text inside the error, and a kept source's
 // error is not freed with it; the text is taken from a copy freed here.
 QString reason(const zip_error_t *error)
 {
+    if (zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM)
+        t_outOfMemory = true;
     zip_error_t copy;
     zip_error_init(&copy);
     zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
@@ -77,6 +102,37 @@ Error notRegular(const QByteArray &path)
     return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
 }
 
+// Packed as it was when the walk found it, or not at all.
+Error changedWhilePacked(const QByteArray &path, const QString &how)
+{
+    return Error{
+        QStringLiteral("无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成").arg(shown(path), how)};
+}
+
+// seen: the size when opened, or what reading it gave.
+Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t seen, bool read)
+{
+    return changedWhilePacked(
+        path,
+        (read ? QStringLiteral("列出时 %1 字节，读到 %2 字节") : QStringLiteral("列出时 %1 字节，打开时 %2 字节"))
+            .arg(QString::number(listed), QString::number(seen)));
+}
+
+// The modification time to the nanosecond where the platform records it.
+struct timespec modifiedAt(const struct stat &st)
+{
+#ifdef Q_OS_WIN
+    return timespec{st.st_mtime, 0};
+#else
+    return st.st_mtim;
+#endif
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 QByteArray withoutTrailingSlash(QByteArray path)
 {
     while (path.size() > 1 && path.endsWith('/'))
@@ -84,6 +140,7 @@ QByteArray withoutTrailingSlash(QByteArray path)
     return path;
 }
 
+#ifndef Q_OS_WIN
 // Plain ASCII, the usual case, needs no decoding.
 bool isUtf8(const QByteArray &name)
 {
@@ -91,15 +148,22 @@ bool isUtf8(const QByteArray &name)
         std::all_of(name.cbegin(), name.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii || QString::fromUtf8(name).toUtf8() == name;
 }
+#endif
 
 // The format stores local time from 1980 to 2107; libzip clamps anything
 // outside without a word, so such a file is refused here instead.
 Status checkTime(const QByteArray &path, time_t mtime)
 {
     std::tm local{};
+#ifdef Q_OS_WIN
+    // The C runtime, which libzip asks too, knows no local time before 1970
+    // nor after 3000: such a time is outside the format either way.
+    const int year = mtime < 0 ? 1969 : localtime_s(&local, &mtime) == 0 ? local.tm_year + 1900 : 3000;
+#else
     if (!localtime_r(&mtime, &local))
         return cannotRead(path, reason(errno));
     const int year = local.tm_year + 1900;
+#endif
     if (year >= 1980 && year <= 2107)
         return success();
     const QString when = QDateTime::fromSecsSinceEpoch(mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -130,7 +194,15 @@ public:
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
-        return static_cast<ArchiveOutput *>(state)->handle(data, length, command);
+        auto *output = static_cast<ArchiveOutput *>(state);
+        // No exception may cross libzip's C frames.
+        try {
+            return output->handle(data, length, command);
+        } catch (const std::bad_alloc &) {
+            t_outOfMemory = true;
+            zip_error_set(&output->m_error, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
     }
 
 private:
@@ -212,7 +284,11 @@ private:
     bool writeAt(const char *data, qint64 size, qint64 offset)
     {
         for (qint64 done = 0; done < size;) {
+#ifdef Q_OS_WIN
+            const auto n = positionedWrite(m_fd, data + done, size_t(size - done), offset + done);
+#else
             const ssize_t n = ::pwrite(m_fd, data + done, size_t(size - done), offset + done);
+#endif
             if (n > 0) {
                 done += n;
                 continue;
@@ -262,7 +338,7 @@ public:
         const auto failed = [&] {
             return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size)});
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), modifiedAt(st)});
         return addEntry(name, st.st_mtime, st.st_mode, failed);
     }
 
@@ -274,7 +350,7 @@ public:
             return cannotWriteArchive(
                 archive, QStringLiteral("%1：%2").arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), &bytes});
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), timespec{mtime, 0}, &bytes});
         return addEntry(name, mtime, S_IFREG | 0644, failed);
     }
 
@@ -308,7 +384,8 @@ private:
     struct Entry {
         PackReader *reader;
         zip_uint64_t index;
-        zip_uint64_t size;                  // as the walk found it
+        zip_uint64_t size;  // as the walk found it
+        struct timespec mtime;
         const QByteArray *bytes = nullptr;  // an added entry's, read in place of a file
     };
 
@@ -319,6 +396,7 @@ private:
         try {
             return entry.reader->handle(entry, data, length, command);
         } catch (const std::bad_alloc &) {
+            t_outOfMemory = true;
             zip_error_set(&entry.reader->m_error, ZIP_ER_MEMORY, 0);
             return -1;
         }
@@ -379,18 +457,27 @@ private:
     // Opened only now, so that no more than one file of the pack is open.
     bool open(const Entry &entry)
     {
+        m_entry = &entry;
         m_current = entry.index;
         m_done = false;
         m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
         m_memory = entry.bytes;
         if (!m_memory) {
             // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
+#ifdef Q_OS_WIN
+            m_file = FileDescriptor(openForReading(m_path));
+#else
             m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+#endif
             struct stat st;
             if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
                 return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
             if (!S_ISREG(st.st_mode))
                 return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+            if (zip_uint64_t(st.st_size) != entry.size)
+                return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
+            if (!sameTime(modifiedAt(st), entry.mtime))
+                return fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
         }
         if (m_input.empty())
             m_input.resize(kReadBuffer);
@@ -399,7 +486,7 @@ private:
             ? deflateReset(&m_stream)
             : deflateInit2(&m_stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
         if (ready != Z_OK)
-            return fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(ready))), ZIP_ER_MEMORY, 0);
+            return fail(cannotWriteArchive(m_path, zlibReason(ready)), ZIP_ER_MEMORY, 0);
         m_streamReady = true;
         m_stream.avail_in = 0;
         m_crc = crc32(0, nullptr, 0);
@@ -408,8 +495,8 @@ private:
         return true;
     }
 
-    // Up to the end, not to the size the walk saw: the file may change
-    // meanwhile, and some (in /proc) report no size at all.
+    // Up to the end, then held against what the walk saw: a file cut short or
+    // grown meanwhile would be packed as neither version.
     zip_int64_t read(Bytef *out, zip_uint64_t length)
     {
         m_stream.next_out = out;
@@ -434,6 +521,15 @@ private:
                 m_atEnd = got == 0;
                 m_crc = crc32(m_crc, m_input.data(), uInt(got));
                 m_read += zip_uint64_t(got);
+                if (m_read > m_entry->size || (m_atEnd && m_read != m_entry->size)) {
+                    fail(changedSize(m_path, m_entry->size, m_read, true), ZIP_ER_CHANGED, 0);
+                    return -1;
+                }
+                struct stat st;
+                if (m_atEnd && ::fstat(m_file.get(), &st) == 0 && !sameTime(modifiedAt(st), m_entry->mtime)) {
+                    fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
+                    return -1;
+                }
                 m_stream.next_in = m_input.data();
                 m_stream.avail_in = uInt(got);
             }
@@ -441,7 +537,7 @@ private:
             if (result == Z_STREAM_END)
                 m_done = true;
             else if (result != Z_OK && result != Z_BUF_ERROR) {
-                fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(result))), ZIP_ER_INTERNAL, 0);
+                fail(cannotWriteArchive(m_path, zlibReason(result)), ZIP_ER_INTERNAL, 0);
                 return -1;
             }
         }
@@ -463,6 +559,7 @@ private:
     z_stream m_stream{};
     bool m_streamReady = false;
     // The entry being read, or read last.
+    const Entry *m_entry = nullptr;
     FileDescriptor m_file;
     const QByteArray *m_memory = nullptr;
     QByteArray m_path;
@@ -475,10 +572,101 @@ private:
     std::optional<Error> m_failure;
 };
 
+// The folders a walk has entered, so that none is packed twice; and the real
+// paths of the trees it packs, so that a link into one of them adds nothing:
+// the files there are packed under their own names.
+struct Walked {
+    std::set<std::pair<dev_t, ino_t>> folders;
+    std::vector<QByteArray> trees;  // the pack's real path first, then each followed link's
+
+    bool within(const QByteArray &real) const
+    {
+        return std::any_of(trees.cbegin(), trees.cend(), [&real](const QByteArray &tree) {
+            return real == tree || real.startsWith(tree == "/" ? tree : tree + '/');
+        });
+    }
+};
+
+std::optional<QByteArray> realPath(const QByteArray &path)
+{
+#ifdef Q_OS_WIN
+    // A link to a folder is never entered on Windows: the path names the tree.
+    return path;
+#else
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
+    if (!resolved)
+        return std::nullopt;
+    return QByteArray(resolved.get());
+#endif
+}
+
 // Top-down and depth-first in the order the platform lists each folder:
 // a folder's files, then each subfolder's whole tree in turn. Each file is
-// checked here, before the archive exists, and read only when packed.
-Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, const QStringList &skipped)
+// checked here, before the archive exists, and read only when packed. A link
+// to a folder outside the trees packed so far is entered like a subfolder,
+// its files named through the link (on Windows a link to a folder is never
+// entered). The folders of the top that `skipped` names are left out.
+#ifdef Q_OS_WIN
+Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
+            const QStringList &skipped)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(widePath(folder + "/*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return cannotList(folder, errnoFromWindows(GetLastError()));
+    const std::unique_ptr<void, BOOL(WINAPI *)(HANDLE)> closing(find, FindClose);
+    std::vector<QByteArray> subfolders;
+    for (bool more = true; more; more = FindNextFileW(find, &found)) {
+        const QString text = QString::fromWCharArray(found.cFileName);
+        if (text == QLatin1String(".") || text == QLatin1String(".."))
+            continue;
+        const QByteArray name = text.toUtf8();
+        const QByteArray path = folder + '/' + name;
+        // A link to a folder is never entered, as on Linux.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const bool left = prefix.isEmpty() && skipped.contains(text);
+            if (!left && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                subfolders.push_back(name);
+            continue;
+        }
+        // A name with a lone surrogate has no UTF-8 form.
+        if (QString::fromUtf8(name) != text)
+            return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+        // Behind a link, the file linked to; a dangling link fails here.
+        WIN32_FILE_ATTRIBUTE_DATA file;
+        if (!GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &file))
+            return cannotRead(path, reason(errnoFromWindows(GetLastError())));
+        if (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        // No modes on Windows: a plain file as Linux checks it out, read-only as 0444.
+        struct stat st {};
+        st.st_mode = S_IFREG | (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0644);
+        st.st_size = (qint64(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+        const qint64 ticks = (qint64(file.ftLastWriteTime.dwHighDateTime) << 32) | file.ftLastWriteTime.dwLowDateTime;
+        // 100 ns since 1601 to seconds since 1970, rounded down as Linux's st_mtime is.
+        const qint64 since1601 = ticks / 10000000;
+        st.st_mtime = time_t(since1601 - 11644473600LL);
+        const QByteArray entryName = prefix + name;
+        const Status time = checkTime(path, st.st_mtime);
+        if (!time)
+            return time;
+        const Status added = pack.add(entryName, path, st);
+        if (!added)
+            return added;
+    }
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        return cannotList(folder, errnoFromWindows(GetLastError()));
+    for (const QByteArray &name : subfolders) {
+        const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
+        if (!below)
+            return below;
+    }
+    return success();
+}
+#else
+Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
+            const QStringList &skipped)
 {
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
@@ -486,6 +674,12 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     // The folder's entries are looked up relative to it, and by the type the
     // listing gives where it gives one.
     const int at = ::dirfd(dir.get());
+    struct stat self;
+    if (::fstat(at, &self) != 0)
+        return cannotList(folder, errno);
+    // A loop guard too: a folder met again through some link adds nothing.
+    if (!walked.folders.insert({self.st_dev, self.st_ino}).second)
+        return success();
     std::vector<QByteArray> subfolders;
     for (;;) {
         errno = 0;
@@ -506,18 +700,27 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
                 return cannotRead(path, reason(errno));
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
         }
+        const bool left = prefix.isEmpty() && skipped.contains(QFile::decodeName(name));
         if (type == DT_DIR) {
-            if (!prefix.isEmpty() || !skipped.contains(QFile::decodeName(name)))
+            if (!left)
                 subfolders.emplace_back(name);
             continue;
         }
         // Behind a link, the file linked to; a dangling link fails here.
         if (::fstatat(at, name, &st, 0) != 0)
             return cannotRead(path, reason(errno));
-        // A link to a folder is a subfolder that is never entered, so a link
-        // back up the tree cannot loop.
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
+            if (left)
+                continue;
+            const std::optional<QByteArray> real = realPath(path);
+            if (!real)
+                return cannotRead(path, reason(errno));
+            if (!walked.within(*real)) {
+                walked.trees.push_back(*real);
+                subfolders.emplace_back(name);
+            }
             continue;
+        }
         // A pipe or a device has no end to pack.
         if (!S_ISREG(st.st_mode))
             return notRegular(path);
@@ -533,19 +736,20 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     }
     dir.reset();
     for (const QByteArray &name : subfolders) {
-        const Status walked = walk(folder + '/' + name, prefix + name + '/', pack, {});
-        if (!walked)
-            return walked;
+        const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
+        if (!below)
+            return below;
     }
     return success();
 }
+#endif
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
             const QVector<ArchiveFile> &added)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
-    const QByteArray folder = withoutTrailingSlash(QFile::encodeName(dirpath));
+    const QByteArray folder = withoutTrailingSlash(fileSystemName(dirpath));
     ArchiveOutput output(target);
     PackReader reader(folder);
     zip_error_t error;
@@ -564,9 +768,14 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
-    const Status walked = walk(folder, QByteArray(), reader, skipped);
-    if (!walked)
-        return walked;
+    Walked walked;
+    const std::optional<QByteArray> real = realPath(folder);
+    if (!real)
+        return cannotList(folder, errno);
+    walked.trees.push_back(*real);
+    const Status listed = walk(folder, QByteArray(), reader, walked, skipped);
+    if (!listed)
+        return listed;
     // Their bytes stay where they are until the archive is closed.
     const time_t now = std::time(nullptr);
     for (const ArchiveFile &file : added) {
@@ -580,11 +789,19 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
         return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
     output.setFile(replacement.fd());
     if (zip_close(zip.get()) != 0) {
+        const int systemError = errno;
+        if (t_outOfMemory)
+            return outOfMemory();
         if (reader.failure())
             return *reader.failure();
         if (output.failure())
             return *output.failure();
-        return cannotWriteArchive(target, reason(zip_get_error(zip.get())));
+        // libzip 1.7 fails some of its own allocations without a word; malloc
+        // has said it in errno then.
+        const zip_error_t *error = zip_get_error(zip.get());
+        if (zip_error_code_zip(error) == ZIP_ER_OK && systemError == ENOMEM)
+            return outOfMemory();
+        return cannotWriteArchive(target, reason(error));
     }
     zip.release();
     // libzip writes no archive without entries; the end record alone is the
@@ -604,16 +821,25 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
                    const QVector<ArchiveFile> &added)
 {
-    const QByteArray target = QFile::encodeName(archivePath);
+    const QByteArray target = fileSystemName(archivePath);
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(widePath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+#else
     struct stat st;
     if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+#endif
         return cannotWriteArchive(target, QStringLiteral("它是一个文件夹"));
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
+    t_outOfMemory = false;
     try {
-        return pack(dirpath, target, skipped, added);
+        const Status packed = pack(dirpath, target, skipped, added);
+        if (!packed && t_outOfMemory)
+            return outOfMemory();
+        return packed;
     } catch (const std::bad_alloc &) {
-        return cannotWriteArchive(target, QStringLiteral("内存不足"));
+        return outOfMemory();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace generate {
 
@@ -32,6 +33,18 @@ private:
 // Writes the bytes to the open file from its current offset; 0 or the errno.
 int writeAll(int fd, const char *bytes, qint64 size);
 
+// Failures that no errno names: on Windows another program can hold a file
+// open against its replacement, and a read-only file cannot be replaced.
+constexpr int kFileInUse = -1;
+constexpr int kReadOnlyFile = -2;
+// The system's words for an errno, or ours for the codes above.
+QString errorReason(int error);
+
+// A path in the bytes the file calls here take: the locale's encoding, or
+// UTF-8 on Windows, where every call takes it as UTF-16.
+QByteArray fileSystemName(const QString &path);
+QString fromFileSystemName(const QByteArray &name);
+
 // A file replaced whole or not at all. Its new bytes go to a temporary file
 // beside it, named "<file name>.<random>.tmp", which takes the earlier file's
 // mode, is synced and then renamed over it. Until then the earlier file stands
@@ -57,9 +70,47 @@ private:
 void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced);
 
 // Replaces the file whole with the text: UTF-8 without BOM, every '\n'
-// written as CR LF. Never creates a folder. What stands at the path and is no
-// regular file (a device, a folder) is written to in place, never replaced;
-// a link is followed to the file it names.
+// written as CR LF. Never creates a folder. A device or a folder standing at
+// the path is written to in place, never replaced; a pipe or a socket is
+// refused, since nothing could be written there without waiting for a reader.
+// A link is followed to the file it names.
 Status writeTextFile(const QString &path, const QString &text);
+
+// A step that ran out of memory: one message wherever it happens.
+Error outOfMemory();
+
+// A lock file that tells a stale lock from a held one: it is written whole
+// beside its name and linked into place, so it never stands empty or half
+// written, and its holder keeps an flock on it while it stands. A lock file
+// that no process holds an flock on is stale, whatever it says.
+class LockFile {
+public:
+    enum class State {
+        Taken,     // ours until unlock()
+        Held,      // another process holds it; holder() says what it wrote
+        NotAFile,  // a folder, a link or a pipe stands at the name
+        Failed,    // error() says why
+    };
+
+    explicit LockFile(QByteArray path) : m_path(std::move(path)) {}
+    ~LockFile() { unlock(); }
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    // One attempt, never waiting; contents: what the lock file says of us.
+    State tryLock(const QByteArray &contents);
+    void unlock();
+
+    int error() const { return m_error; }                  // after Failed, or NotAFile: what stands there
+    const QByteArray &holder() const { return m_holder; }  // after Held: the holder's lock file, read at once
+
+private:
+    State probe();
+
+    QByteArray m_path;
+    FileDescriptor m_file;
+    int m_error = 0;
+    QByteArray m_holder;
+};
 
 }  // namespace generate
