@@ -625,6 +625,10 @@ p, li { white-space: pre-wrap; }
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>修饰符 UUID“%1”无法读取</source>
+        <translation>the modifier UUID &quot;%1&quot; cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>Selection</name>
