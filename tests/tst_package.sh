@@ -49,12 +49,14 @@ check test "$(field Section)" = utils
 
 desc="the description names the game releases the archive works in: $releases"
 check sh -c 'echo "$1" | grep -qF "releases $2"' sh "$(field Description)" "$releases"
-# The players' guide is where a change of releases is made first.
+# The players' guide is where a change of releases is made first, in both of its languages.
 guide_says_so() {
-    sed -n '/^## For players/,/^## /p' "$source/README.md" | grep -qF "$releases"
+    sed -n "/^## $1\$/,/^## /p" "$source/README.md" | grep -qF "$releases"
 }
-desc="the players' guide in README.md names the same releases"
-check guide_says_so
+desc="the Chinese players' guide in README.md names the same releases"
+check guide_says_so '玩家指南'
+desc="the English players' guide in README.md names the same releases"
+check guide_says_so "Players' guide"
 
 dpkg-deb -x "$deb" "$tmp/root"
 doc=$tmp/root/usr/share/doc/oskenda
