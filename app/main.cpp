@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "desktopnotifier.h"
 #include "desktopscale.h"
 #include "mywindow.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
     ScopedAppState current(state.value());
     mywindow window;
+    announceArchivesOf(window);
     window.show();
     return app.exec();
 }

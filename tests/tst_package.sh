@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Debian package from the build folder and checks it as Debian
-# would: lintian finds no error and no warning, and the control fields tell
+# would: lintian finds no tag, pedantic and informational ones included, and the control fields tell
 # the truth about fonts, section and the game releases.
 # Usage: tst_package.sh <cpack> <build folder> <source folder> <game releases>
 set -u
@@ -30,17 +30,18 @@ deb=$(ls "$tmp"/out/*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 
-# lintian refuses to judge root's runs quietly; only its tags count.
-lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.out" 2>&1
+# Every tag down to the pedantic and informational ones. lintian refuses to
+# judge root's runs quietly; only its tags count.
+lintian --pedantic -I --tag-display-limit 0 "$deb" >"$tmp/lintian.out" 2>&1
 lintian_status=$?
-echo "--- lintian $(basename "$deb")"
+echo "--- lintian --pedantic -I $(basename "$deb")"
 cat "$tmp/lintian.out"
 echo "--- lintian exit status $lintian_status"
-no_errors_or_warnings() {
-    [ "$lintian_status" -eq 0 ] && ! grep -qE '^[EW]: ' "$tmp/lintian.out"
+no_tags() {
+    [ "$lintian_status" -eq 0 ] && ! grep -qE '^[EWIPXOC]: ' "$tmp/lintian.out"
 }
-desc="lintian reports no error and no warning"
-check no_errors_or_warnings
+desc="lintian --pedantic -I reports no tag at all"
+check no_tags
 
 desc="recommends a font with Chinese glyphs"
 check sh -c 'echo "$1" | grep -qE "(^|[ ,|])fonts-noto-cjk( |,|$)"' sh "$(field Recommends)"
