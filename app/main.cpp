@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "commandline.h"
 #include "desktopnotifier.h"
 #include "desktopscale.h"
 #include "mywindow.h"
@@ -9,6 +10,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto answer = commandline::windowAnswer(argc, argv)) {
+        std::fputs(answer->toUtf8().constData(), stdout);
+        return 0;
+    }
+
     auto state = AppState::loadWorkingDirectory();
     if (!state) {
         std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());

@@ -18,12 +18,15 @@ struct Token {
 
 struct Invocation {
     bool help = false;
+    bool version = false;
     QString reportPath;  // empty: no report
     QList<Token> tokens;
 };
 
-// For --help; ends in a line break.
+// For --help, English or Chinese as the locale asks; ends in a line break.
 QString helpText();
+// What --help or --version prints.
+QString answer(const Invocation &invocation);
 
 // Checks every argument before anything is clicked; the error is one line
 // that ends with the usage.
