@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +58,15 @@ ScopedAppState::ScopedAppState(AppState &state) : m_previous(g_current)
 ScopedAppState::~ScopedAppState()
 {
     g_current = m_previous;
+}
+
+bool startupMemoryAvailable(std::size_t bytes)
+{
+    void *reserved = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED)
+        return false;
+    ::munmap(reserved, bytes);
+    return true;
 }
 
 void preferOffscreenPlatform()

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 // Process-wide state: created before the window and alive until the process
 // ends. The window reads the one that is current when it is constructed.
 struct AppState {
@@ -34,6 +36,11 @@ public:
 private:
     AppState *m_previous;
 };
+
+// Whether the address space left holds `bytes` more than is mapped already.
+// Parts of the toolkit's start-up crash, not throw, when memory runs out, so
+// the programs look first; a reservation without access costs no memory.
+bool startupMemoryAvailable(std::size_t bytes);
 
 // For programs that drive the window without showing it: the offscreen
 // platform unless QT_QPA_PLATFORM names another. Call before QApplication.

@@ -56,15 +56,15 @@ std::optional<QString> windowAnswer(int argc, char *argv[])
                 "  --help       show this help and exit\n"
                 "  --version    show the version and exit\n"
                 "  QT-OPTION    passed to Qt, such as -platform offscreen\n"
-                "Exit status: 0 the window was closed; 1 a dictionary file is missing, unreadable or not a JSON "
-                "object.\n");
+                "Exit status: 0 the window was closed; 1 a dictionary file is missing, unreadable, no regular file or "
+                "not a JSON object, or memory ran short for the start-up.\n");
         return QStringLiteral(
             "用法：oskenda [--help] [--version] [Qt 选项...]\n"
             "打开“Oskenda生成器-Velmaro”窗口：选择合约，在当前文件夹里生成 Minecraft 生存挑战数据包。\n"
             "  --help       显示本说明后退出\n"
             "  --version    显示版本后退出\n"
             "  Qt 选项      交给 Qt，例如 -platform offscreen\n"
-            "退出状态：0 窗口已关闭；1 词典文件缺失、无法读取或不是 JSON 对象。\n");
+            "退出状态：0 窗口已关闭；1 词典文件缺失、无法读取、不是普通文件或不是 JSON 对象，或者内存不足以启动。\n");
     }
     if (parser.isSet(version))
         return versionText(QStringLiteral("oskenda"));

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QIcon>
 
 #include <xcb/xcb.h>
 
@@ -96,9 +95,4 @@ void setUpDesktopScaling(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // Fractional factors as announced: 125 % must give 1.25, not 1.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-}
-
-QIcon applicationIcon()
-{
-    return QIcon(QStringLiteral(":/icons/" OSKENDA_APP_ID ".svg"));
 }

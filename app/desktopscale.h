@@ -1,10 +1,5 @@
 #pragma once
 
-class QIcon;
-
 // Sets the toolkit up to scale the whole window by the factor the desktop
 // announces (125 % gives 1.25). Must run before the application object exists.
 void setUpDesktopScaling(int argc, char *argv[]);
-
-// The application's own icon, drawn from its SVG at whatever size a task bar asks for.
-QIcon applicationIcon();

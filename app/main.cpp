@@ -1,14 +1,30 @@
+#include "appicon.h"
 #include "appstate.h"
 #include "commandline.h"
 #include "desktopnotifier.h"
 #include "desktopscale.h"
 #include "mywindow.h"
+#include "output/files.h"
+#include "startup.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <new>
 
-int main(int argc, char *argv[])
+namespace {
+
+// A display's platform plugin and its graphics libraries take some 40 MiB
+// beyond the libraries loaded before main; the rest is slack.
+constexpr std::size_t kStartupMemory = std::size_t(64) << 20;
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "oskenda: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+int run(int argc, char *argv[])
 {
     if (const auto answer = commandline::windowAnswer(argc, argv)) {
         std::fputs(answer->toUtf8().constData(), stdout);
@@ -16,12 +32,11 @@ int main(int argc, char *argv[])
     }
 
     auto state = AppState::loadWorkingDirectory();
-    if (!state) {
-        std::fprintf(stderr, "oskenda: %s\n", state.error().message.toUtf8().constData());
-        return 1;
-    }
+    if (!state)
+        return fail(state.error().message);
 
     setUpDesktopScaling(argc, argv);
+    preferRasterWindows();
     QApplication app(argc, argv);
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
@@ -31,4 +46,20 @@ int main(int argc, char *argv[])
     announceArchivesOf(window);
     window.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!startupMemoryAvailable(kStartupMemory))
+        return fail(generate::outOfMemory().message);
+    // Made now, so that saying it later needs no memory.
+    const QByteArray outOfMemory = "oskenda: " + generate::outOfMemory().message.toUtf8() + '\n';
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs(outOfMemory.constData(), stderr);
+        return 1;
+    }
 }

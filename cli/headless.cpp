@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBrowser>
+#include <QTextCodec>
 
 namespace cli {
 
@@ -27,13 +29,31 @@ Error usageError(const QString &reason)
     return Error{QStringLiteral("%1。用法：%2").arg(reason, kUsage)};
 }
 
+// The argument as a one-line text: a control character shows as its escape.
+QString shownArgument(const QString &argument)
+{
+    QString shown;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 Result<Token> parseToken(const QString &argument)
 {
     if (argument == kGenerate)
         return Token{};
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!integer.match(argument).hasMatch())
-        return usageError(QStringLiteral("无法识别的参数“%1”：应为选项代码或 generate").arg(argument));
+    // Plain decimal digits only: "+13", "013" or "13\n" would each be a
+    // second spelling of 13, and "$" alone would let the line break through.
+    static const QRegularExpression plainDecimal(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]*")));
+    if (!plainDecimal.match(argument).hasMatch())
+        return usageError(QStringLiteral("无法识别的参数“%1”：应为选项代码（十进制数字，无符号、无前导零）或 generate")
+                              .arg(shownArgument(argument)));
     bool ok = false;
     const int code = argument.toInt(&ok);
     const contracts::OptionWidget *option = ok ? contracts::findOption(code) : nullptr;
@@ -72,24 +92,40 @@ QString helpText()
                    "and the checked options as JSON into FILE\n"
                    "  --help                          show this help and exit\n"
                    "  --version                       show the version and exit\n"
-                   "Exit status: 0 the last generation succeeded or none was asked for; 1 the last generation was "
-                   "refused or failed; 2 a usage error, a failed start-up or a report that cannot be written.\n")
+                   "Exit status: 0 the last generation succeeded or none was asked for; "
+                   "1 the last generation was refused or failed (the status view's text goes to standard error); "
+                   "2 a usage error, a failed start-up, memory that ran out or a report that cannot be written.\n")
             .arg(kUsage);
-    return QStringLiteral(
-               "用法：%1\n"
-               "以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：\n"
-               "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
-               "  generate                 点击生成按钮\n"
-               "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
-               "  --help                   显示本说明\n"
-               "  --version                显示版本\n"
-               "退出状态：0 最后一次生成成功或未要求生成；1 最后一次生成被拒绝或失败；2 用法错误、启动失败或报告无法写入。\n")
+    return QStringLiteral("用法：%1\n"
+                          "以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：\n"
+                          "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
+                          "  generate                 点击生成按钮\n"
+                          "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
+                          "  --help                   显示本说明\n"
+                          "  --version                显示版本\n"
+                          "退出状态：0 最后一次生成成功或未要求生成；"
+                          "1 最后一次生成被拒绝或失败（状态视图的文字写到标准错误）；"
+                          "2 用法错误、启动失败、内存不足或报告无法写入。\n")
         .arg(kUsage);
 }
 
 QString answer(const Invocation &invocation)
 {
     return invocation.help ? helpText() : commandline::versionText(QStringLiteral("oskenda-cli"));
+}
+
+Result<QStringList> decodeArguments(const QList<QByteArray> &arguments)
+{
+    QStringList decoded;
+    for (const QByteArray &argument : arguments) {
+        const QString text = QFile::decodeName(argument);
+        // A file name the text cannot hold would name another file.
+        if (QFile::encodeName(text) != argument)
+            return usageError(QStringLiteral("无法使用参数“%1”：它不是有效的 %2 文本，程序无法表示它")
+                                  .arg(shownArgument(text), QString::fromLatin1(QTextCodec::codecForLocale()->name())));
+        decoded.append(text);
+    }
+    return decoded;
 }
 
 Result<Invocation> parseArguments(const QStringList &arguments)

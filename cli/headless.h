@@ -28,6 +28,10 @@ QString helpText();
 // What --help or --version prints.
 QString answer(const Invocation &invocation);
 
+// The arguments as the command line gives them, in the file-name encoding;
+// an argument that the text cannot hold is a usage error.
+Result<QStringList> decodeArguments(const QList<QByteArray> &arguments);
+
 // Checks every argument before anything is clicked; the error is one line
 // that ends with the usage.
 Result<Invocation> parseArguments(const QStringList &arguments);

@@ -1,12 +1,18 @@
 #include "appstate.h"
 #include "headless.h"
 #include "mywindow.h"
+#include "output/files.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <new>
 
 namespace {
+
+// The window's start-up on the offscreen platform takes about 2 MiB beyond
+// the libraries loaded before main; the rest is slack.
+constexpr std::size_t kStartupMemory = std::size_t(16) << 20;
 
 // Standard output carries the window's trace lines only.
 int fail(const QString &message)
@@ -15,14 +21,15 @@ int fail(const QString &message)
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
-    QStringList arguments;
+    QList<QByteArray> raw;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const auto invocation = cli::parseArguments(arguments);
+        raw.append(QByteArray(argv[i]));
+    const auto arguments = cli::decodeArguments(raw);
+    if (!arguments)
+        return fail(arguments.error().message);
+    const auto invocation = cli::parseArguments(arguments.value());
     if (!invocation)
         return fail(invocation.error().message);
     if (invocation.value().help || invocation.value().version) {
@@ -49,5 +56,25 @@ int main(int argc, char *argv[])
         if (!written)
             return fail(written.error().message);
     }
-    return !generated.value() || window.lastGenerationSucceeded() ? 0 : 1;
+    if (!generated.value() || window.lastGenerationSucceeded())
+        return 0;
+    // Where a user of the command line looks: the status view's text.
+    std::fprintf(stderr, "oskenda-cli：%s\n", window.textBrowser_2->toPlainText().toUtf8().constData());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!startupMemoryAvailable(kStartupMemory))
+        return fail(generate::outOfMemory().message);
+    // Made now, so that saying it later needs no memory.
+    const QByteArray outOfMemory = "oskenda-cli：" + generate::outOfMemory().message.toUtf8() + '\n';
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs(outOfMemory.constData(), stderr);
+        return 2;
+    }
 }

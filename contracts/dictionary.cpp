@@ -9,7 +9,13 @@
 #include <QJsonValue>
 #include <QVariant>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,19 +126,53 @@ private:
     int m_pos = 0;
 };
 
+// Opened without waiting: a pipe in a dictionary's place would wait for a
+// writer for ever, before any window exists. -1 with *error set: the errno,
+// EISDIR for a folder, 0 for anything else that is not a regular file.
+int openRegularFile(const QString &path, int *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat st;
+    *error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : -1;
+    if (*error != 0) {
+        ::close(fd);
+        *error = std::max(*error, 0);
+        return -1;
+    }
+    // Reading a regular file never waits; the flag is dropped all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
 Result<Dictionary> Dictionary::load(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        return Error{QStringLiteral("无法读取词典文件 %1：它是一个文件夹").arg(quoted(shown))};
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("无法读取词典文件 %1：%2").arg(quoted(shown), file.errorString())};
+    const auto unreadable = [&shown](const QString &why) {
+        return Error{QStringLiteral("无法读取词典文件 %1：%2").arg(quoted(shown), why)};
+    };
+    int error = 0;
+    const int fd = openRegularFile(path, &error);
+    if (fd < 0) {
+        if (error == EISDIR)
+            return unreadable(QStringLiteral("它是一个文件夹"));
+        if (error == 0)
+            return unreadable(QStringLiteral("它不是普通文件"));
+        return unreadable(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return unreadable(file.errorString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{QStringLiteral("无法读取词典文件 %1：%2").arg(quoted(shown), file.errorString())};
+        return unreadable(file.errorString());
     return fromJson(bytes, path);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 namespace contracts {
 
@@ -90,6 +91,20 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
     // no place on the display: refuse it rather than show something made up.
     if (!std::isfinite(level.toDouble())) {
         return Error{QStringLiteral("词典文件 \"%1\" 中的倍率使合约等级超出数值范围").arg(factors.fileName())};
+    }
+    // The pack keeps the truncated level in a scoreboard, which the game holds
+    // in 32 bits; a wider one would be read back as some other number.
+    const double truncated = level.isInteger() ? double(level.toInteger()) : std::trunc(level.toDouble());
+    if (truncated > double(std::numeric_limits<qint32>::max())
+        || truncated < double(std::numeric_limits<qint32>::min())) {
+        QStringList keys;
+        for (int code : selection.mpqx)
+            keys.append(QLatin1Char('"') + QString::number(code) + QLatin1Char('"'));
+        return Error{
+            QStringLiteral("词典文件 \"%1\" 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）")
+                .arg(factors.fileName(), keys.join(QStringLiteral("、")), numberforms::truncatedInteger(level),
+                     QString::number(std::numeric_limits<qint32>::min()),
+                     QString::number(std::numeric_limits<qint32>::max()))};
     }
     return level;
 }

@@ -31,7 +31,8 @@ QString listsTrace(const Selection &selection);
 Result<QString> summaryText(const Selection &selection, const Dictionaries &dictionaries);
 
 // Integer level sum times every factor in mpqx order; an error when a factor
-// is missing or the product is not finite.
+// is missing, the product is not finite, or its truncated integer does not fit
+// the game's 32-bit scores.
 Result<Number> contractLevel(const Selection &selection, const Dictionary &factors);
 
 // The level's truncated integer has more digits than the display shows.

@@ -134,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto level = contracts::contractLevel(selection, dictionaries.factors);
         if (level) {
             require(std::isfinite(level.value().toDouble()), "a non-finite level passed as a level");
+            // The pack keeps it in a 32-bit score.
+            const double truncated = std::trunc(level.value().toDouble());
+            require(truncated >= -2147483648.0 && truncated <= 2147483647.0, "a level past the game's scores passed");
             // What the display, the archive name and the status view would show.
             (void)numberforms::levelText(level.value());
             (void)numberforms::truncatedInteger(level.value());

@@ -13,12 +13,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -40,15 +42,31 @@ QString shown(const QByteArray &path)
     return QLatin1Char('"') + QDir::toNativeSeparators(QFile::decodeName(path)) + QLatin1Char('"');
 }
 
+// Memory may run out in libzip, in zlib, in a system call or in our own
+// code; each says so in its own words. Any of them marks the packing, which
+// then fails with the one message for memory.
+thread_local bool t_outOfMemory = false;
+
 QString reason(int error)
 {
+    if (error == ENOMEM)
+        t_outOfMemory = true;
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString zlibReason(int result)
+{
+    if (result == Z_MEM_ERROR)
+        t_outOfMemory = true;
+    return QString::fromLatin1(zError(result));
 }
 
 // zip_error_strerror keeps its text inside the error, and a kept source's
 // error is not freed with it; the text is taken from a copy freed here.
 QString reason(const zip_error_t *error)
 {
+    if (zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM)
+        t_outOfMemory = true;
     zip_error_t copy;
     zip_error_init(&copy);
     zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
@@ -75,6 +93,27 @@ Error cannotWriteArchive(const QByteArray &archive, const QString &why)
 Error notRegular(const QByteArray &path)
 {
     return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
+}
+
+// Packed as it was when the walk found it, or not at all.
+Error changedWhilePacked(const QByteArray &path, const QString &how)
+{
+    return Error{
+        QStringLiteral("无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成").arg(shown(path), how)};
+}
+
+// seen: the size when opened, or what reading it gave.
+Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t seen, bool read)
+{
+    return changedWhilePacked(
+        path,
+        (read ? QStringLiteral("列出时 %1 字节，读到 %2 字节") : QStringLiteral("列出时 %1 字节，打开时 %2 字节"))
+            .arg(QString::number(listed), QString::number(seen)));
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 QByteArray withoutTrailingSlash(QByteArray path)
@@ -130,7 +169,15 @@ public:
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
-        return static_cast<ArchiveOutput *>(state)->handle(data, length, command);
+        auto *output = static_cast<ArchiveOutput *>(state);
+        // No exception may cross libzip's C frames.
+        try {
+            return output->handle(data, length, command);
+        } catch (const std::bad_alloc &) {
+            t_outOfMemory = true;
+            zip_error_set(&output->m_error, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
     }
 
 private:
@@ -262,7 +309,7 @@ public:
         const auto failed = [&] {
             return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size)});
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), st.st_mtim});
         return addEntry(name, st.st_mtime, st.st_mode, failed);
     }
 
@@ -274,7 +321,7 @@ public:
             return cannotWriteArchive(
                 archive, QStringLiteral("%1：%2").arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), &bytes});
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), timespec{mtime, 0}, &bytes});
         return addEntry(name, mtime, S_IFREG | 0644, failed);
     }
 
@@ -308,7 +355,8 @@ private:
     struct Entry {
         PackReader *reader;
         zip_uint64_t index;
-        zip_uint64_t size;                  // as the walk found it
+        zip_uint64_t size;  // as the walk found it
+        struct timespec mtime;
         const QByteArray *bytes = nullptr;  // an added entry's, read in place of a file
     };
 
@@ -319,6 +367,7 @@ private:
         try {
             return entry.reader->handle(entry, data, length, command);
         } catch (const std::bad_alloc &) {
+            t_outOfMemory = true;
             zip_error_set(&entry.reader->m_error, ZIP_ER_MEMORY, 0);
             return -1;
         }
@@ -379,6 +428,7 @@ private:
     // Opened only now, so that no more than one file of the pack is open.
     bool open(const Entry &entry)
     {
+        m_entry = &entry;
         m_current = entry.index;
         m_done = false;
         m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
@@ -391,6 +441,10 @@ private:
                 return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
             if (!S_ISREG(st.st_mode))
                 return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+            if (zip_uint64_t(st.st_size) != entry.size)
+                return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
+            if (!sameTime(st.st_mtim, entry.mtime))
+                return fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
         }
         if (m_input.empty())
             m_input.resize(kReadBuffer);
@@ -399,7 +453,7 @@ private:
             ? deflateReset(&m_stream)
             : deflateInit2(&m_stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
         if (ready != Z_OK)
-            return fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(ready))), ZIP_ER_MEMORY, 0);
+            return fail(cannotWriteArchive(m_path, zlibReason(ready)), ZIP_ER_MEMORY, 0);
         m_streamReady = true;
         m_stream.avail_in = 0;
         m_crc = crc32(0, nullptr, 0);
@@ -408,8 +462,8 @@ private:
         return true;
     }
 
-    // Up to the end, not to the size the walk saw: the file may change
-    // meanwhile, and some (in /proc) report no size at all.
+    // Up to the end, then held against what the walk saw: a file cut short or
+    // grown meanwhile would be packed as neither version.
     zip_int64_t read(Bytef *out, zip_uint64_t length)
     {
         m_stream.next_out = out;
@@ -434,6 +488,15 @@ private:
                 m_atEnd = got == 0;
                 m_crc = crc32(m_crc, m_input.data(), uInt(got));
                 m_read += zip_uint64_t(got);
+                if (m_read > m_entry->size || (m_atEnd && m_read != m_entry->size)) {
+                    fail(changedSize(m_path, m_entry->size, m_read, true), ZIP_ER_CHANGED, 0);
+                    return -1;
+                }
+                struct stat st;
+                if (m_atEnd && ::fstat(m_file.get(), &st) == 0 && !sameTime(st.st_mtim, m_entry->mtime)) {
+                    fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
+                    return -1;
+                }
                 m_stream.next_in = m_input.data();
                 m_stream.avail_in = uInt(got);
             }
@@ -441,7 +504,7 @@ private:
             if (result == Z_STREAM_END)
                 m_done = true;
             else if (result != Z_OK && result != Z_BUF_ERROR) {
-                fail(cannotWriteArchive(m_path, QString::fromLatin1(zError(result))), ZIP_ER_INTERNAL, 0);
+                fail(cannotWriteArchive(m_path, zlibReason(result)), ZIP_ER_INTERNAL, 0);
                 return -1;
             }
         }
@@ -463,6 +526,7 @@ private:
     z_stream m_stream{};
     bool m_streamReady = false;
     // The entry being read, or read last.
+    const Entry *m_entry = nullptr;
     FileDescriptor m_file;
     const QByteArray *m_memory = nullptr;
     QByteArray m_path;
@@ -475,10 +539,37 @@ private:
     std::optional<Error> m_failure;
 };
 
+// The folders a walk has entered, so that none is packed twice; and the real
+// paths of the trees it packs, so that a link into one of them adds nothing:
+// the files there are packed under their own names.
+struct Walked {
+    std::set<std::pair<dev_t, ino_t>> folders;
+    std::vector<QByteArray> trees;  // the pack's real path first, then each followed link's
+
+    bool within(const QByteArray &real) const
+    {
+        return std::any_of(trees.cbegin(), trees.cend(), [&real](const QByteArray &tree) {
+            return real == tree || real.startsWith(tree == "/" ? tree : tree + '/');
+        });
+    }
+};
+
+std::optional<QByteArray> realPath(const QByteArray &path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
+    if (!resolved)
+        return std::nullopt;
+    return QByteArray(resolved.get());
+}
+
 // Top-down and depth-first in the order the platform lists each folder:
 // a folder's files, then each subfolder's whole tree in turn. Each file is
-// checked here, before the archive exists, and read only when packed.
-Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, const QStringList &skipped)
+// checked here, before the archive exists, and read only when packed. A link
+// to a folder outside the trees packed so far is entered like a subfolder,
+// its files named through the link. The folders of the top that `skipped`
+// names are left out.
+Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
+            const QStringList &skipped)
 {
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
@@ -486,6 +577,12 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     // The folder's entries are looked up relative to it, and by the type the
     // listing gives where it gives one.
     const int at = ::dirfd(dir.get());
+    struct stat self;
+    if (::fstat(at, &self) != 0)
+        return cannotList(folder, errno);
+    // A loop guard too: a folder met again through some link adds nothing.
+    if (!walked.folders.insert({self.st_dev, self.st_ino}).second)
+        return success();
     std::vector<QByteArray> subfolders;
     for (;;) {
         errno = 0;
@@ -506,18 +603,27 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
                 return cannotRead(path, reason(errno));
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
         }
+        const bool left = prefix.isEmpty() && skipped.contains(QFile::decodeName(name));
         if (type == DT_DIR) {
-            if (!prefix.isEmpty() || !skipped.contains(QFile::decodeName(name)))
+            if (!left)
                 subfolders.emplace_back(name);
             continue;
         }
         // Behind a link, the file linked to; a dangling link fails here.
         if (::fstatat(at, name, &st, 0) != 0)
             return cannotRead(path, reason(errno));
-        // A link to a folder is a subfolder that is never entered, so a link
-        // back up the tree cannot loop.
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
+            if (left)
+                continue;
+            const std::optional<QByteArray> real = realPath(path);
+            if (!real)
+                return cannotRead(path, reason(errno));
+            if (!walked.within(*real)) {
+                walked.trees.push_back(*real);
+                subfolders.emplace_back(name);
+            }
             continue;
+        }
         // A pipe or a device has no end to pack.
         if (!S_ISREG(st.st_mode))
             return notRegular(path);
@@ -533,9 +639,9 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     }
     dir.reset();
     for (const QByteArray &name : subfolders) {
-        const Status walked = walk(folder + '/' + name, prefix + name + '/', pack, {});
-        if (!walked)
-            return walked;
+        const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
+        if (!below)
+            return below;
     }
     return success();
 }
@@ -564,9 +670,14 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
-    const Status walked = walk(folder, QByteArray(), reader, skipped);
-    if (!walked)
-        return walked;
+    Walked walked;
+    const std::optional<QByteArray> real = realPath(folder);
+    if (!real)
+        return cannotList(folder, errno);
+    walked.trees.push_back(*real);
+    const Status listed = walk(folder, QByteArray(), reader, walked, skipped);
+    if (!listed)
+        return listed;
     // Their bytes stay where they are until the archive is closed.
     const time_t now = std::time(nullptr);
     for (const ArchiveFile &file : added) {
@@ -580,11 +691,19 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
         return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
     output.setFile(replacement.fd());
     if (zip_close(zip.get()) != 0) {
+        const int systemError = errno;
+        if (t_outOfMemory)
+            return outOfMemory();
         if (reader.failure())
             return *reader.failure();
         if (output.failure())
             return *output.failure();
-        return cannotWriteArchive(target, reason(zip_get_error(zip.get())));
+        // libzip 1.7 fails some of its own allocations without a word; malloc
+        // has said it in errno then.
+        const zip_error_t *error = zip_get_error(zip.get());
+        if (zip_error_code_zip(error) == ZIP_ER_OK && systemError == ENOMEM)
+            return outOfMemory();
+        return cannotWriteArchive(target, reason(error));
     }
     zip.release();
     // libzip writes no archive without entries; the end record alone is the
@@ -610,10 +729,14 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
         return cannotWriteArchive(target, QStringLiteral("它是一个文件夹"));
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
+    t_outOfMemory = false;
     try {
-        return pack(dirpath, target, skipped, added);
+        const Status packed = pack(dirpath, target, skipped, added);
+        if (!packed && t_outOfMemory)
+            return outOfMemory();
+        return packed;
     } catch (const std::bad_alloc &) {
-        return cannotWriteArchive(target, QStringLiteral("内存不足"));
+        return outOfMemory();
     }
 }
 

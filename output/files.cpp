@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,8 +139,13 @@ Status writeTextFile(const QString &path, const QString &text)
     bytes.replace('\n', "\r\n");
 
     const auto failed = [&path](int error) {
+        if (error == ENOMEM)
+            return outOfMemory();
         return Error{QStringLiteral("无法写入文件 \"%1\"：%2")
                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
+    };
+    const auto notWritable = [&path] {
+        return Error{QStringLiteral("无法写入文件 \"%1\"：它不是普通文件").arg(QDir::toNativeSeparators(path))};
     };
 
     QByteArray target = QFile::encodeName(path);
@@ -148,9 +154,17 @@ Status writeTextFile(const QString &path, const QString &text)
     if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(target.constData(), resolved))
         target = resolved;
     if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+        // A pipe would wait for a reader for ever, holding the generation's lock.
+        if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+            return notWritable();
+        // O_NONBLOCK: a pipe put there since the look must not wait either.
+        FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
         if (!file.isOpen())
+            return errno == ENXIO ? notWritable() : failed(errno);
+        if (::fstat(file.get(), &st) != 0)
             return failed(errno);
+        if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+            return notWritable();
         const int error = writeAll(file.get(), bytes.constData(), bytes.size());
         const int closed = file.close();
         return error == 0 && closed == 0 ? success() : failed(error != 0 ? error : closed);
@@ -163,6 +177,137 @@ Status writeTextFile(const QString &path, const QString &text)
     if (error == 0)
         error = replacement.commit();
     return error == 0 ? success() : failed(error);
+}
+
+Error outOfMemory()
+{
+    return Error{QStringLiteral("内存不足")};
+}
+
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+LockFile::State LockFile::tryLock(const QByteArray &contents)
+{
+    unlock();
+    m_error = 0;
+    m_holder.clear();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Written whole under a name of its own, locked before anyone can see
+        // it under the lock's name.
+        const QByteArray temporary =
+            m_path + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        FileDescriptor file(::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.isOpen()) {
+            if (errno == EEXIST)
+                continue;
+            m_error = errno;
+            return State::Failed;
+        }
+        int error = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (error == 0)
+            error = writeAll(file.get(), contents.constData(), contents.size());
+        if (error != 0) {
+            ::unlink(temporary.constData());
+            m_error = error;
+            return State::Failed;
+        }
+        const int linked = ::link(temporary.constData(), m_path.constData()) == 0 ? 0 : errno;
+        ::unlink(temporary.constData());
+        if (linked == 0) {
+            m_file = std::move(file);
+            return State::Taken;
+        }
+        if (linked == ENOENT)
+            continue;  // the temporary file was swept away as a killed run's: again
+        if (linked == EPERM || linked == EOPNOTSUPP) {
+            // No hard links here (FAT): created in place, unwritten for a moment.
+            file = FileDescriptor(::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (file.isOpen()) {
+                error = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+                if (error == 0)
+                    error = writeAll(file.get(), contents.constData(), contents.size());
+                if (error == 0) {
+                    m_file = std::move(file);
+                    return State::Taken;
+                }
+                ::unlink(m_path.constData());
+                m_error = error;
+                return State::Failed;
+            }
+            if (errno != EEXIST) {
+                m_error = errno;
+                return State::Failed;
+            }
+        } else if (linked != EEXIST) {
+            m_error = linked;
+            return State::Failed;
+        }
+        const State found = probe();
+        if (found != State::Taken)
+            return found;
+        // Stale and removed: try again.
+    }
+    m_error = EAGAIN;
+    return State::Failed;
+}
+
+// Taken: the lock file standing there was stale and is gone.
+LockFile::State LockFile::probe()
+{
+    FileDescriptor file(::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!file.isOpen()) {
+        if (errno == ENOENT)
+            return State::Taken;  // released meanwhile
+        m_error = errno;
+        return errno == ELOOP ? State::NotAFile : State::Failed;
+    }
+    if (::fstat(file.get(), &st) != 0) {
+        m_error = errno;
+        return State::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_error = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        return State::NotAFile;
+    }
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            m_error = errno;
+            return State::Failed;
+        }
+        char text[1024];
+        const ssize_t got = ::pread(file.get(), text, sizeof text, 0);
+        m_holder = got > 0 ? QByteArray(text, int(got)) : QByteArray();
+        return State::Held;
+    }
+    // Nobody holds it. Removed only if the name still names it: another
+    // process may have removed it and taken the lock since it was opened.
+    struct stat named;
+    if (::stat(m_path.constData(), &named) == 0 && sameFile(named, st) && ::unlink(m_path.constData()) != 0
+        && errno != ENOENT) {
+        m_error = errno;
+        return State::Failed;
+    }
+    return State::Taken;
+}
+
+void LockFile::unlock()
+{
+    if (!m_file.isOpen())
+        return;
+    // Removed before it is unlocked, so that nobody finds it standing free.
+    struct stat held;
+    struct stat named;
+    if (::fstat(m_file.get(), &held) == 0 && ::stat(m_path.constData(), &named) == 0 && sameFile(held, named))
+        ::unlink(m_path.constData());
+    m_file.close();
 }
 
 }  // namespace generate

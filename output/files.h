@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace generate {
 
@@ -57,9 +58,47 @@ private:
 void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced);
 
 // Replaces the file whole with the text: UTF-8 without BOM, every '\n'
-// written as CR LF. Never creates a folder. What stands at the path and is no
-// regular file (a device, a folder) is written to in place, never replaced;
-// a link is followed to the file it names.
+// written as CR LF. Never creates a folder. A device or a folder standing at
+// the path is written to in place, never replaced; a pipe or a socket is
+// refused, since nothing could be written there without waiting for a reader.
+// A link is followed to the file it names.
 Status writeTextFile(const QString &path, const QString &text);
+
+// A step that ran out of memory: one message wherever it happens.
+Error outOfMemory();
+
+// A lock file that tells a stale lock from a held one: it is written whole
+// beside its name and linked into place, so it never stands empty or half
+// written, and its holder keeps an flock on it while it stands. A lock file
+// that no process holds an flock on is stale, whatever it says.
+class LockFile {
+public:
+    enum class State {
+        Taken,     // ours until unlock()
+        Held,      // another process holds it; holder() says what it wrote
+        NotAFile,  // a folder, a link or a pipe stands at the name
+        Failed,    // error() says why
+    };
+
+    explicit LockFile(QByteArray path) : m_path(std::move(path)) {}
+    ~LockFile() { unlock(); }
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    // One attempt, never waiting; contents: what the lock file says of us.
+    State tryLock(const QByteArray &contents);
+    void unlock();
+
+    int error() const { return m_error; }                  // after Failed, or NotAFile: what stands there
+    const QByteArray &holder() const { return m_holder; }  // after Held: the holder's lock file, read at once
+
+private:
+    State probe();
+
+    QByteArray m_path;
+    FileDescriptor m_file;
+    int m_error = 0;
+    QByteArray m_holder;
+};
 
 }  // namespace generate

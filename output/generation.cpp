@@ -9,12 +9,17 @@
 #include "output/files.h"
 #include "releases/overlays.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
 
 namespace generate {
 
@@ -30,11 +35,6 @@ QString quoted(const QString &path)
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
 }
 
-QString lockFilePath(const QString &baseFolder)
-{
-    return below(baseFolder, QStringLiteral(".oskenda-generation.lock"));
-}
-
 const QString kArchivePrefix = QStringLiteral("Oskenda");
 const QString kArchiveSuffix = QStringLiteral("by_Velmaro.zip");
 
@@ -48,29 +48,57 @@ bool isArchiveName(const QString &name)
         .hasMatch();
 }
 
-Error lockFailed(const QString &baseFolder, QLockFile &lock)
+const QString kLockName = QStringLiteral(".oskenda-generation.lock");
+
+QString lockFilePath(const QString &baseFolder)
+{
+    return below(baseFolder, kLockName);
+}
+
+// What the lock file says of its holder, in QLockFile's form, so that either
+// can name the other: process id, program, host, machine id, boot id.
+QByteArray lockContents()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QCoreApplication::applicationName().toUtf8()
+        + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+        + QSysInfo::bootUniqueId() + '\n';
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::State state)
 {
     const QString path = lockFilePath(baseFolder);
-    switch (lock.error()) {
-    case QLockFile::LockFailedError: {
-        qint64 pid = 0;
-        QString host;
-        QString program;
-        if (!lock.getLockInfo(&pid, &host, &program))
+    switch (state) {
+    case LockFile::State::Held: {
+        const QList<QByteArray> lines = lock.holder().split('\n');
+        bool known = false;
+        const qint64 pid = lines.value(0).toLongLong(&known);
+        if (!known || lines.size() < 3)
             return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
                              .arg(quoted(baseFolder), QString::number(kLockWaitSeconds))};
-        return Error{
-            QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
-                           "请等它结束后再生成")
-                .arg(quoted(baseFolder), program, QString::number(pid), host, QString::number(kLockWaitSeconds))};
+        return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
+                                    "请等它结束后再生成")
+                         .arg(quoted(baseFolder), QString::fromUtf8(lines.at(1)), QString::number(pid),
+                              QString::fromUtf8(lines.at(2)), QString::number(kLockWaitSeconds))};
     }
-    case QLockFile::PermissionError:
-        return Error{QStringLiteral("无法创建锁文件 %1：没有写入权限").arg(quoted(path))};
-    case QLockFile::NoError:
-    case QLockFile::UnknownError:
+    case LockFile::State::NotAFile: {
+        const QString what = lock.error() == EISDIR ? QStringLiteral("它是一个文件夹")
+            : lock.error() == ELOOP                 ? QStringLiteral("它是一个符号链接")
+                                                    : QStringLiteral("它不是普通文件");
+        return Error{
+            QStringLiteral("无法使用锁文件 %1：%2，不是生成留下的锁；请移走它后再生成").arg(quoted(path), what)};
+    }
+    case LockFile::State::Failed:
+    case LockFile::State::Taken:
         break;
     }
-    return Error{QStringLiteral("无法创建锁文件 %1").arg(quoted(path))};
+    if (lock.error() == ENOMEM)
+        return outOfMemory();
+    return Error{QStringLiteral("无法创建锁文件 %1：%2").arg(quoted(path), systemReason(lock.error()))};
 }
 
 }  // namespace
@@ -125,34 +153,31 @@ QString failureMessage(const Error &error)
     return QStringLiteral("生成失败：") + error.message;
 }
 
-Error outOfMemory()
-{
-    return Error{QStringLiteral("内存不足")};
-}
-
 Error noGenerationRunning()
 {
     return Error{QStringLiteral("没有进行中的生成")};
 }
 
-Generation::Generation(const QString &baseFolder) : m_baseFolder(baseFolder), m_lock(lockFilePath(baseFolder))
+Generation::Generation(const QString &baseFolder)
+    : m_baseFolder(baseFolder), m_lock(QFile::encodeName(lockFilePath(baseFolder)))
 {
-    // Held for as long as a generation runs, however long a large pack takes;
-    // a lock whose process is gone is taken over all the same.
-    m_lock.setStaleLockTime(0);
 }
 
 Result<std::unique_ptr<Generation>> Generation::begin(const QString &baseFolder)
 {
     std::unique_ptr<Generation> generation(new Generation(baseFolder));
+    const QByteArray contents = lockContents();
     QElapsedTimer waited;
     waited.start();
-    while (!generation->m_lock.tryLock(0)) {
-        if (generation->m_lock.error() != QLockFile::LockFailedError || waited.hasExpired(kLockWaitSeconds * 1000))
-            return lockFailed(baseFolder, generation->m_lock);
+    for (;;) {
+        const LockFile::State state = generation->m_lock.tryLock(contents);
+        if (state == LockFile::State::Taken)
+            break;
+        if (state != LockFile::State::Held || waited.hasExpired(kLockWaitSeconds * 1000))
+            return lockFailed(baseFolder, generation->m_lock, state);
         QThread::msleep(20);
     }
-    removeStaleTemporaries(baseFolder, isArchiveName);
+    removeStaleTemporaries(baseFolder, [](const QString &name) { return isArchiveName(name) || name == kLockName; });
     return generation;
 }
 

@@ -5,8 +5,8 @@
 #include "contracts/result.h"
 #include "contracts/selection.h"
 #include "functions/functiontext.h"
+#include "output/files.h"
 
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
@@ -69,8 +69,9 @@ struct GenerationOutcome {
 class Generation {
 public:
     // Waits up to kLockWaitSeconds for a generation running in the folder;
-    // then fails, naming it. Once the lock is held, removes the temporary
-    // archives that killed generations left.
+    // then fails, naming it. A lock file that no running process holds (a
+    // killed run's, an emptied one) is taken over. Once the lock is held,
+    // removes the temporary archives and lock files that killed generations left.
     static Result<std::unique_ptr<Generation>> begin(const QString &baseFolder);
 
     // The whole sequence, for a selection free of conflicts: the chat,
@@ -99,7 +100,7 @@ private:
     explicit Generation(const QString &baseFolder);
 
     QString m_baseFolder;
-    QLockFile m_lock;
+    LockFile m_lock;
 };
 
 }  // namespace generate

@@ -311,6 +311,8 @@ void tst_Archive::writeTextFileFailure_data()
     QTest::newRow("folder standing where the file must be") << "folder" << systemReason(EISDIR);
     QTest::newRow("function folder missing") << "missing" << systemReason(ENOENT);
     QTest::newRow("full disk behind a link to /dev/full") << "full" << systemReason(ENOSPC);
+    // Opened for writing, a pipe would wait for a reader for ever.
+    QTest::newRow("pipe standing where the file must be") << "pipe" << QStringLiteral("它不是普通文件");
 }
 
 void tst_Archive::writeTextFileFailure()
@@ -325,6 +327,8 @@ void tst_Archive::writeTextFileFailure()
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("qx.mcfunction/kept")));
     } else if (fault == QLatin1String("missing")) {
         path = dir.filePath(QStringLiteral("functions/qx.mcfunction"));
+    } else if (fault == QLatin1String("pipe")) {
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
     } else {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
@@ -345,6 +349,8 @@ void tst_Archive::writeTextFileFailure()
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("functions"))));
     if (fault == QLatin1String("full"))
         QVERIFY(QFileInfo(path).isSymLink());
+    if (fault == QLatin1String("pipe"))
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 
 // ---------------------------------------------------------------------------

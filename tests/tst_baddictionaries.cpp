@@ -245,6 +245,28 @@ void tst_BadDictionaries::failsOnlyTheLookUp_data()
         << "muti_mpqxdic.json" << QByteArray(R"({"1000": 123456, "1010": 1.8, "1020": 0.7})")
         << QStringList{"11", "1000"} << "合约等级 123456 超出等级显示的 5 位数字" << 0 << Generation::Succeeds
         << "生成成功!\n您的合约等级为123456";
+    // The pack keeps the level in a 32-bit score; past it the game would read another number.
+    const auto pastScores = [](const char *level) {
+        return QStringLiteral(R"(词典文件 "muti_mpqxdic.json" 中键 "1000" 的倍率使合约等级 %1 )"
+                              "超出游戏计分板能记录的整数范围（-2147483648 到 2147483647）")
+            .arg(QLatin1String(level));
+    };
+    QTest::newRow("level past the game's 32-bit scores")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 1e9, "1010": 1.8, "1020": 0.7})") << QStringList{"13", "1000"}
+        << pastScores("3000000000") << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + pastScores("3000000000");
+    QTest::newRow("level one past the top of the scores")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 715827883, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << pastScores("2147483649") << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + pastScores("2147483649");
+    QTest::newRow("level one past the bottom of the scores")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": -715827883, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << pastScores("-2147483649") << 0 << Generation::Refused
+        << QStringLiteral("生成失败：") + pastScores("-2147483649");
+    QTest::newRow("level just below the top of the scores")
+        << "muti_mpqxdic.json" << QByteArray(R"({"1000": 715827882, "1010": 1.8, "1020": 0.7})")
+        << QStringList{"13", "1000"} << "合约等级 2147483646 超出等级显示的 5 位数字" << 0 << Generation::Succeeds
+        << "生成成功!\n您的合约等级为2147483646";
     QTest::newRow("negative factor") << "muti_mpqxdic.json" << QByteArray(R"({"1000": -1.5, "1010": 1.8, "1020": 0.7})")
                                      << QStringList{"13", "1000"} << summary(hp + "+3\n", night + "*-1.5\n") << -4
                                      << Generation::Succeeds << "生成成功!\n您的合约等级为-4.5";

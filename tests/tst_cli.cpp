@@ -182,6 +182,12 @@ void tst_Cli::usageErrorTouchesNothing_data()
     QTest::newRow("unknown word") << QStringList{"13", "foo", "generate"} << "foo";
     QTest::newRow("unknown option") << QStringList{"--verbose", "13", "generate"} << "--verbose";
     QTest::newRow("generate in capitals") << QStringList{"GENERATE"} << "GENERATE";
+    // Option codes are plain decimal digits: no second spelling of a code.
+    QTest::newRow("code with a plus sign") << QStringList{"+13", "generate"} << "+13";
+    QTest::newRow("code with a leading zero") << QStringList{"013", "generate"} << "013";
+    QTest::newRow("code with a line break after it") << QStringList{"13\n", "generate"} << "13\\n";
+    QTest::newRow("code with a space after it") << QStringList{"13 ", "generate"} << "13 ";
+    QTest::newRow("negative code") << QStringList{"-13", "generate"} << "-13";
     QTest::newRow("no token") << QStringList{} << "TOKEN";
     QTest::newRow("report only") << QStringList{"--report", "late.json"} << "TOKEN";
     QTest::newRow("report without file") << QStringList{"13", "generate", "--report"} << "--report";

@@ -48,12 +48,18 @@ private slots:
     void windowScalesWithAnnouncedDpi_data();
     void windowScalesWithAnnouncedDpi();
     void windowCarriesApplicationIcon();
+    void windowIconAtEveryScale_data();
+    void windowIconAtEveryScale();
+    void windowLoadsNothingItNeverUses_data();
+    void windowLoadsNothingItNeverUses();
 
 private:
     testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
     void loadResources(const QByteArray &resources);
     void startWindow();
     XWindow mappedWindow();
+    QStringList mappedFiles();
+    QList<QSize> drawnIconSizes(const QString &windowId);
 
     QProcess m_server;
     QString m_display;
@@ -130,7 +136,7 @@ void tst_DesktopScale::startWindow()
     for (const char *name :
          {"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
           "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_DEVICE_PIXEL_RATIO",
-          "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY"})
+          "QT_USE_PHYSICAL_DPI", "QT_XCB_GL_INTEGRATION", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_window.setProcessEnvironment(environment);
@@ -237,6 +243,116 @@ void tst_DesktopScale::windowCarriesApplicationIcon()
     }
     // The SVG drawn large enough for a task bar at 200 %.
     QVERIFY2(sizes.contains(QSize(128, 128)), qPrintable(QString::number(sizes.size()) + " sizes, none 128×128"));
+}
+
+// The files the window's process has mapped: its libraries, plugins and font faces.
+QStringList tst_DesktopScale::mappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_window.processId()));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int path = line.indexOf('/');
+        if (path >= 0)
+            files.append(QString::fromUtf8(line.mid(path)));
+    }
+    files.removeDuplicates();
+    return files;
+}
+
+// The sizes in the window's _NET_WM_ICON, each checked to be drawn; empty with
+// a failure reported when the property is missing or malformed.
+QList<QSize> tst_DesktopScale::drawnIconSizes(const QString &windowId)
+{
+    // xprop shows at most 250,000 bytes of a property unless told otherwise.
+    const QByteArray text =
+        runX("xprop", {"-id", windowId, "-notype", "-len", "16777216", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"})
+            .standardOutput;
+    if (!text.startsWith("_NET_WM_ICON = ")) {
+        qWarning("no _NET_WM_ICON: %s", text.constData());
+        return {};
+    }
+    QVector<quint32> values;
+    for (const QByteArray &value : text.mid(text.indexOf('=') + 1).split(','))
+        values.append(value.trimmed().toUInt());
+    QList<QSize> sizes;
+    for (int at = 0; at + 2 <= values.size();) {
+        const int width = int(values[at]), height = int(values[at + 1]);
+        const int end = at + 2 + width * height;
+        if (width <= 0 || height <= 0 || end > values.size()) {
+            qWarning("malformed _NET_WM_ICON");
+            return {};
+        }
+        const auto opaque = std::count_if(values.begin() + at + 2, values.begin() + end,
+                                          [](quint32 argb) { return argb >> 24 == 0xff; });
+        if (opaque <= width * height / 2) {
+            qWarning("the %d×%d icon is blank", width, height);
+            return {};
+        }
+        sizes.append(QSize(width, height));
+        at = end;
+    }
+    return sizes;
+}
+
+void tst_DesktopScale::windowIconAtEveryScale_data()
+{
+    QTest::addColumn<QByteArray>("resources");
+    QTest::addColumn<int>("base");  // the smallest size: 16 times the scale
+    // Drawn at build time: the window shows without loading the SVG engine.
+    QTest::addColumn<bool>("drawnBeforehand");
+
+    QTest::newRow("nothing announced") << QByteArray() << 16 << true;
+    QTest::newRow("100 %") << QByteArray("Xft.dpi: 96\n") << 16 << true;
+    QTest::newRow("125 %") << QByteArray("Xft.dpi: 120\n") << 20 << true;
+    QTest::newRow("150 %") << QByteArray("Xft.dpi: 144\n") << 24 << true;
+    QTest::newRow("200 %") << QByteArray("Xft.dpi: 192\n") << 32 << true;
+    QTest::newRow("175 %, drawn from the SVG when asked") << QByteArray("Xft.dpi: 168\n") << 28 << false;
+}
+
+void tst_DesktopScale::windowIconAtEveryScale()
+{
+    QFETCH(QByteArray, resources);
+    QFETCH(int, base);
+    QFETCH(bool, drawnBeforehand);
+
+    loadResources(resources);
+    startWindow();
+    const XWindow window = mappedWindow();
+    QVERIFY2(!window.id.isEmpty(), "the window did not come up");
+    // What the toolkit asks a scalable icon for: 16, 32, 64 and 128 at the scale.
+    const QList<QSize> expected{QSize(base, base), QSize(2 * base, 2 * base), QSize(4 * base, 4 * base),
+                                QSize(8 * base, 8 * base)};
+    QCOMPARE(drawnIconSizes(window.id), expected);
+    if (drawnBeforehand) {
+        const QStringList engine = mappedFiles().filter(QRegularExpression(QStringLiteral("/libqsvgicon\\.so$")));
+        QVERIFY2(engine.isEmpty(), qPrintable(engine.join(QLatin1Char(' '))));
+    }
+}
+
+void tst_DesktopScale::windowLoadsNothingItNeverUses_data()
+{
+    QTest::addColumn<QByteArray>("resources");
+    QTest::addColumn<QString>("unused");  // a pattern no mapped file may match
+
+    // The window draws with the raster engine: the toolkit's GL integration would
+    // load the vendor's GL library and its driver before the first map.
+    QTest::newRow("no GL driver") << QByteArray("Xft.dpi: 96\n") << QStringLiteral("/libGLX_[^/]*$|_dri\\.so$");
+}
+
+void tst_DesktopScale::windowLoadsNothingItNeverUses()
+{
+    QFETCH(QByteArray, resources);
+    QFETCH(QString, unused);
+
+    loadResources(resources);
+    startWindow();
+    QVERIFY2(!mappedWindow().id.isEmpty(), "the window did not come up");
+    const QStringList files = mappedFiles();
+    QVERIFY2(!files.isEmpty(), "the window's mapped files cannot be read");
+    const QStringList loaded = files.filter(QRegularExpression(unused));
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopScale)

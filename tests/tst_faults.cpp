@@ -1,13 +1,21 @@
 // Faults in the file system during a generation, through the real
 // oskenda-cli: one for each part of the core the window hands a step to (the
-// function-file writer, the walk of the pack, the archive's writing); the
-// writer's and the archive's own tables in tst_archive hold every fault. The
-// same selection was generated once before the fault; the failed run must say
-// which path failed and why, and leave the base folder (the earlier archive
-// included) and the selection exactly as they were.
+// function-file writer, the walk of the pack, the archive's writing, the
+// lock); the writer's and the archive's own tables in tst_archive hold every
+// fault. The same selection was generated once before the fault; the failed
+// run must say which path failed and why, and leave the base folder (the
+// earlier archive included) and the selection exactly as they were. Then what
+// a hostile user may leave in the base folder: stale locks, folder links,
+// dictionaries and arguments the programs must refuse before they write.
 #include <QtTest>
 
 #include "testsupport.h"
+
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -38,9 +46,45 @@ enum class Fault {
     FunctionFileIsFolder,
     UnconvertibleEdit,
     EarlierPackMeta,
+    FunctionFileIsPipe,
     DanglingLink,
     ArchiveNameIsFolder,
+    LockIsFolder,
 };
+
+enum class Links {
+    DataFromOutside,
+    BackToPackRoot,
+    IntoThePack,
+    TwiceToOneFolder,
+};
+
+enum class Refusal {
+    LevelBeyondScores,
+    ReportNameNotUtf8,
+    DictionaryIsPipe,
+    ConflictRefused,
+    GenerationFailed,
+};
+
+const QString kLock = QStringLiteral(".oskenda-generation.lock");
+
+// The archive's entries by name, each with its bytes.
+QMap<QString, QByteArray> entries(const testsupport::Archive &archive)
+{
+    QMap<QString, QByteArray> byName;
+    for (const testsupport::ArchiveEntry &entry : archive.entries)
+        byName.insert(entry.name, entry.data);
+    return byName;
+}
+
+// A shell runs the CLI, so that an argument can hold bytes no QString holds.
+testsupport::ProcessRun runShell(const QString &base, const QString &command, int timeoutMs = 60000)
+{
+    return testsupport::runProgram(QStandardPaths::findExecutable(QStringLiteral("bash")), base,
+                                   {"-c", command, QStringLiteral(OSKENDA_CLI)},
+                                   QProcessEnvironment::systemEnvironment(), timeoutMs);
+}
 
 // The base folder, the template pack aside: the function files within it
 // are rewritten by every run.
@@ -52,12 +96,20 @@ testsupport::Snapshot baseFolderContent(const QString &base)
 }  // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Links)
+Q_DECLARE_METATYPE(Refusal)
 
 class tst_Faults : public QObject {
     Q_OBJECT
 private slots:
     void failedGenerationLeavesEverything_data();
     void failedGenerationLeavesEverything();
+    void staleLockIsTakenOver_data();
+    void staleLockIsTakenOver();
+    void folderLinksPackEachFileOnce_data();
+    void folderLinksPackEachFileOnce();
+    void refusedBeforeWriting_data();
+    void refusedBeforeWriting();
 };
 
 void tst_Faults::failedGenerationLeavesEverything_data()
@@ -74,9 +126,14 @@ void tst_Faults::failedGenerationLeavesEverything_data()
         << "第 9 行：游戏规则“disableRaids”";
     QTest::newRow("pack.mcmeta of an earlier release")
         << Fault::EarlierPackMeta << kPack + QStringLiteral("/pack.mcmeta") << "pack.min_format 应为 6";
+    // Opened for writing, it would wait for a reader for ever, holding the lock.
+    QTest::newRow("a pipe where a function file goes")
+        << Fault::FunctionFileIsPipe << kFunctionFolder + QStringLiteral("/qx.mcfunction") << "它不是普通文件";
     QTest::newRow("dangling link in the pack")
         << Fault::DanglingLink << kPack + QStringLiteral("/data/gone.json") << "No such file or directory";
     QTest::newRow("archive name taken by a folder") << Fault::ArchiveNameIsFolder << kArchive << "它是一个文件夹";
+    // No generation left it: not taken for one that is running, not removed.
+    QTest::newRow("a folder where the lock file goes") << Fault::LockIsFolder << kLock << "它是一个文件夹";
 }
 
 void tst_Faults::failedGenerationLeavesEverything()
@@ -98,6 +155,13 @@ void tst_Faults::failedGenerationLeavesEverything()
     switch (fault) {
     case Fault::FunctionFileIsFolder:
         QVERIFY(QFile::remove(path(named)));
+        QVERIFY(QDir().mkdir(path(named)));
+        break;
+    case Fault::FunctionFileIsPipe:
+        QVERIFY(QFile::remove(path(named)));
+        QVERIFY(::mkfifo(QFile::encodeName(path(named)).constData(), 0644) == 0);
+        break;
+    case Fault::LockIsFolder:
         QVERIFY(QDir().mkdir(path(named)));
         break;
     case Fault::UnconvertibleEdit: {
@@ -144,6 +208,202 @@ void tst_Faults::failedGenerationLeavesEverything()
     QCOMPARE(failed.report.value("cvqx"), first.report.value("cvqx"));
     QCOMPARE(failed.report.value("mpqx"), first.report.value("mpqx"));
     QCOMPARE(failed.report.value("checked"), first.report.value("checked"));
+}
+
+void tst_Faults::staleLockIsTakenOver_data()
+{
+    QTest::addColumn<bool>("killed");         // left by a run killed at its lock's flock
+    QTest::addColumn<QByteArray>("content");  // else the lock file written here
+
+    // A kill between creating the lock file and writing it, made certain:
+    // the run is killed at the flock it takes on its lock.
+    QTest::newRow("a run killed at its lock's flock") << true << QByteArray();
+    QTest::newRow("emptied lock file") << false << QByteArray();
+    QTest::newRow("garbage in the lock file") << false << QByteArrayLiteral("\x00\xff not a lock\n\n\x01");
+    // The holder is whoever holds the file, not whoever it names.
+    QTest::newRow("a live process named that holds no lock") << false
+                                                             << QByteArray::number(QCoreApplication::applicationPid())
+            + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// A lock file that no process holds is a killed or broken run's: the next
+// generation takes it over at once instead of waiting and failing for good.
+void tst_Faults::staleLockIsTakenOver()
+{
+    QFETCH(bool, killed);
+    QFETCH(QByteArray, content);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    if (killed) {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty() || testsupport::runProgram(strace, base.path(), {"-o", "/dev/null", "true"}).exitCode != 0)
+            QSKIP("strace cannot trace here");
+        (void)testsupport::runProgram(strace, base.path(),
+                                      {"-f", "-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:signal=KILL",
+                                       QStringLiteral(OSKENDA_CLI), "13", "generate"});
+        const QStringList left = QDir(base.path()).entryList({kLock + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+        QVERIFY2(!left.isEmpty(), "the killed run left nothing of its lock");
+    } else {
+        QFile lock(base.filePath(kLock));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(content), qint64(content.size()));
+    }
+
+    QElapsedTimer took;
+    took.start();
+    const Run run = generate(base.path(), reports.filePath(QStringLiteral("run.json")));
+    QVERIFY2(run.process.exitCode == 0,
+             qPrintable(run.report.value("status_view").toString() + run.process.standardError));
+    // Taken over, not waited out.
+    QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
+    // Nothing of the stale lock stays either.
+    QCOMPARE(QDir(base.path()).entryList({kLock + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden), QStringList());
+    const testsupport::Archive archive = testsupport::readArchive(base.filePath(kArchive));
+    QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
+}
+
+void tst_Faults::folderLinksPackEachFileOnce_data()
+{
+    QTest::addColumn<Links>("links");
+    QTest::addColumn<QStringList>("added");  // entries beyond those of the pack without links, any one of each row
+
+    // Written through the link, the function files must be packed through it too.
+    QTest::newRow("data linked from outside the base folder") << Links::DataFromOutside << QStringList();
+    QTest::newRow("a link back up to the pack's root") << Links::BackToPackRoot << QStringList();
+    QTest::newRow("a link to a folder inside the pack") << Links::IntoThePack << QStringList();
+    QTest::newRow("two links to one folder outside")
+        << Links::TwiceToOneFolder << QStringList{"data/extra-1/note.txt", "data/extra-2/note.txt"};
+}
+
+// A link to a folder is followed when its folder is not packed otherwise, and
+// adds nothing when it is: each file of the pack is packed once, none is left
+// out, and a link loop ends.
+void tst_Faults::folderLinksPackEachFileOnce()
+{
+    QFETCH(Links, links);
+    QFETCH(QStringList, added);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString plain = work.filePath(QStringLiteral("plain"));
+    const QString linked = work.filePath(QStringLiteral("linked"));
+    const QString outside = work.filePath(QStringLiteral("outside"));
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), plain));
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), linked));
+    QVERIFY(QDir().mkpath(outside));
+    const QString data = linked + QLatin1Char('/') + kPack + QStringLiteral("/data");
+
+    switch (links) {
+    case Links::DataFromOutside:
+        QVERIFY(QDir().rename(data, outside + QStringLiteral("/data")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/data"), data));
+        break;
+    case Links::BackToPackRoot:
+        QVERIFY(QFile::link(QStringLiteral("../.."), data + QStringLiteral("/common/loop")));
+        break;
+    case Links::IntoThePack:
+        QVERIFY(QFile::link(QStringLiteral("../minecraft"), data + QStringLiteral("/common/alias")));
+        break;
+    case Links::TwiceToOneFolder: {
+        QFile note(outside + QStringLiteral("/note.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly) && note.write("one file, one entry") > 0);
+        note.close();
+        QVERIFY(QFile::link(outside, data + QStringLiteral("/extra-1")));
+        QVERIFY(QFile::link(outside, data + QStringLiteral("/extra-2")));
+        break;
+    }
+    }
+
+    const Run reference = generate(plain, work.filePath(QStringLiteral("plain.json")));
+    const Run run = generate(linked, work.filePath(QStringLiteral("linked.json")));
+    QVERIFY2(reference.process.exitCode == 0 && run.process.exitCode == 0,
+             qPrintable(run.report.value("status_view").toString() + run.process.standardError));
+    const QMap<QString, testsupport::Archive> read =
+        testsupport::readArchives({plain + QLatin1Char('/') + kArchive, linked + QLatin1Char('/') + kArchive});
+    const testsupport::Archive &expected = read.value(plain + QLatin1Char('/') + kArchive);
+    const testsupport::Archive &archive = read.value(linked + QLatin1Char('/') + kArchive);
+    QVERIFY2(expected.problem.isEmpty() && archive.problem.isEmpty(), qPrintable(archive.problem));
+
+    QMap<QString, QByteArray> packed = entries(archive);
+    QCOMPARE(archive.entries.size(), packed.size());  // no name twice
+    int found = 0;
+    for (const QString &name : added)
+        found += packed.remove(name);
+    QCOMPARE(found, added.isEmpty() ? 0 : 1);
+    const QMap<QString, QByteArray> wanted = entries(expected);
+    QCOMPARE(packed.keys(), wanted.keys());
+    QVERIFY2(packed == wanted, "an entry's bytes differ from the pack without links");
+}
+
+void tst_Faults::refusedBeforeWriting_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("arguments");  // for bash, after the CLI
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");  // what standard error must say
+
+    // The pack keeps the level in a scoreboard, which holds 32 bits.
+    QTest::newRow("level beyond the game's scores")
+        << Refusal::LevelBeyondScores << "13 1000 generate" << 1
+        << R"(oskenda-cli：生成失败：词典文件 "muti_mpqxdic.json" 中键 "1000" 的倍率使合约等级 3000000000 超出)";
+    // Decoded and encoded again, the name would be another file's.
+    QTest::newRow("report name not valid UTF-8")
+        << Refusal::ReportNameNotUtf8 << R"sh(--report "$(printf 'r\377.json')" 13 generate)sh" << 2
+        << "不是有效的 UTF-8 文本";
+    // Opened for reading, it would wait for a writer before any window exists.
+    QTest::newRow("a pipe in a dictionary's place")
+        << Refusal::DictionaryIsPipe << "13 generate" << 2 << "cvqxdic.json\"：它不是普通文件";
+    QTest::newRow("a refused generation says why")
+        << Refusal::ConflictRefused << "121 1000 generate" << 1 << "oskenda-cli：生成出错!：";
+    QTest::newRow("a failed generation says why")
+        << Refusal::GenerationFailed << "13 generate" << 1 << "oskenda-cli：生成失败：无法写入文件";
+}
+
+// Refused before anything is written, with the reason on standard error; the
+// base folder stays as it was.
+void tst_Faults::refusedBeforeWriting()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(QString, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const auto path = [&](const QString &relative) { return base.filePath(relative); };
+    switch (refusal) {
+    case Refusal::LevelBeyondScores: {
+        QFile factors(path(QStringLiteral("muti_mpqxdic.json")));
+        QVERIFY(factors.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        factors.write(R"({"1000": 1e9, "1010": 1.8, "1020": 0.7})");
+        break;
+    }
+    case Refusal::DictionaryIsPipe:
+        QVERIFY(QFile::remove(path(QStringLiteral("cvqxdic.json"))));
+        QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("cvqxdic.json"))).constData(), 0644) == 0);
+        break;
+    case Refusal::GenerationFailed:
+        QVERIFY(QDir(path(kFunctionFolder)).removeRecursively());
+        break;
+    case Refusal::ReportNameNotUtf8:
+    case Refusal::ConflictRefused:
+        break;
+    }
+    // A pipe is never read here either.
+    const QStringList unread =
+        refusal == Refusal::DictionaryIsPipe ? QStringList{QStringLiteral("cvqxdic.json")} : QStringList();
+    const testsupport::Snapshot before = testsupport::snapshot(base.path(), unread);
+
+    const testsupport::ProcessRun run = runShell(base.path(), QStringLiteral("exec \"$0\" ") + arguments, 20000);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + run.standardError));
+    QVERIFY2(run.standardError.contains(message), qPrintable(run.standardError));
+    const testsupport::Snapshot after = testsupport::snapshot(base.path(), unread);
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY2(after == before, "a file in the base folder changed");
 }
 
 QTEST_GUILESS_MAIN(tst_Faults)

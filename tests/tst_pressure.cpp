@@ -1,8 +1,9 @@
 // Generation under pressure, through the real programs: two runs at once in
 // one base folder, a run killed while it packs, a function file cut short by
 // a file-size limit, packs past the plain format's limits, too little memory,
-// a base folder whose path the file-name encoding cannot hold, and replaced
-// files that must keep their mode.
+// a base folder whose path the file-name encoding cannot hold, replaced
+// files that must keep their mode, a file changed while it is packed and a
+// lock file that cannot be written.
 #include <QtTest>
 
 #include "testsupport.h"
@@ -157,9 +158,23 @@ qint64 startupAddressSpace(const QString &base)
 
 enum class Replaced { Archive, FunctionFile };
 
+enum class Change { CutShort, RewrittenInPlace };
+
+// What a program said on standard error, the toolkit's notes aside.
+QStringList errorLines(const QString &standardError)
+{
+    QStringList lines;
+    for (const QString &line : standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1String("QStandardPaths:")))
+            lines.append(line);
+    }
+    return lines;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Replaced)
+Q_DECLARE_METATYPE(Change)
 
 class tst_Pressure : public QObject {
     Q_OBJECT
@@ -177,6 +192,12 @@ private slots:
     void baseFolderPathNotUtf8();
     void replacedFileKeepsMode_data();
     void replacedFileKeepsMode();
+    void fileChangedWhilePacked_data();
+    void fileChangedWhilePacked();
+    void outOfMemorySaysOneThing_data();
+    void outOfMemorySaysOneThing();
+    void lockFailureGivesReason_data();
+    void lockFailureGivesReason();
 };
 
 // The launcher gives every start the same folder, so two windows, or a window
@@ -355,6 +376,8 @@ void tst_Pressure::staleTemporariesOfOwnNamesOnly_data()
 
     QTest::newRow("a killed run's tick function") << kFunctionFolder + "/tick.mcfunction.k3j2a.tmp" << false << true;
     QTest::newRow("a killed run's archive of another level") << "Oskenda9by_Velmaro.zip.zz90.tmp" << false << true;
+    QTest::newRow("a killed run's lock file, written beside its name")
+        << ".oskenda-generation.lock.k3j2a.tmp" << false << true;
     QTest::newRow("a pack file that is not generated")
         << kFunctionFolder + "/clock.mcfunction.k3j2a.tmp" << false << false;
     QTest::newRow("another archive's name") << "notes.zip.abc.tmp" << false << false;
@@ -528,6 +551,172 @@ void tst_Pressure::replacedFileKeepsMode()
     struct stat after;
     QVERIFY(::stat(native.constData(), &after) == 0);
     QCOMPARE(QString::number(after.st_mode & 07777, 8), QString::number(mode, 8));
+}
+
+void tst_Pressure::fileChangedWhilePacked_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("says");  // what the message says of the change
+
+    // A 64 MiB file cut to 10 MiB while it is read gave an entry of neither size.
+    QTest::newRow("cut short while it is read") << Change::CutShort << "列出时 67108864 字节，读到";
+    QTest::newRow("rewritten in place while it is read") << Change::RewrittenInPlace << "修改时间变了";
+}
+
+// What was read is held against what the walk found: a file that changes
+// meanwhile fails the generation, naming it, and the earlier archive stays.
+void tst_Pressure::fileChangedWhilePacked()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, says);
+
+    Folder f;
+    QVERIFY(f.make());
+    const QString large = f.base.filePath(kPack + QStringLiteral("/data/large.bin"));
+    QVERIFY(writeBytes(large, noise(64 << 20)));
+    const Run first = f.generate(kFirst);
+    QVERIFY2(first.process.exitCode == 0, qPrintable(first.status));
+    const QByteArray earlier = readAll(f.base.filePath(kFirstArchive));
+    const QStringList before = listing(f.base.path());
+
+    QProcess process;
+    process.setWorkingDirectory(f.base.path());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(OSKENDA_CLI), QStringList(kFirst) << "generate");
+    QVERIFY(process.waitForStarted());
+    // The archive's temporary file has its first bytes once the packing is
+    // well into the large file (the pack's other files are far smaller than
+    // the write buffer); deflating the rest takes seconds.
+    bool changed = false;
+    while (!changed && process.state() == QProcess::Running) {
+        for (const QString &name : listing(f.base.path())) {
+            if (!changed && name.startsWith(kFirstArchive + QLatin1Char('.'))
+                && QFileInfo(f.base.filePath(name)).size() > 0) {
+                QFile file(large);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                if (change == Change::CutShort) {
+                    QVERIFY(file.resize(10 << 20));
+                } else {
+                    QVERIFY(file.seek(40 << 20));
+                    QVERIFY(file.write(QByteArray(1 << 20, 'x')) == 1 << 20);
+                }
+                changed = true;
+            }
+        }
+        process.waitForFinished(1);
+    }
+    QVERIFY2(changed, "the generation never showed its temporary archive");
+    QVERIFY(process.waitForFinished(120000));
+    const QString standardError = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, qPrintable(standardError));
+    QVERIFY2(
+        standardError.contains(QStringLiteral("生成失败：无法打包文件 \"%1\"").arg(QDir::toNativeSeparators(large))),
+        qPrintable(standardError));
+    QVERIFY2(standardError.contains(says), qPrintable(standardError));
+    QCOMPARE(readAll(f.base.filePath(kFirstArchive)), earlier);
+    QCOMPARE(listing(f.base.path()), before);
+}
+
+void tst_Pressure::outOfMemorySaysOneThing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("files");    // empty files added to the pack
+    QTest::addColumn<int>("fromKiB");  // the limits tried, from start-up's least
+    QTest::addColumn<int>("toKiB");
+    QTest::addColumn<QStringList>("said");  // what a run that fails may say, the one line on standard error
+
+    // Parts of the toolkit crash instead of failing when start-up runs out.
+    QTest::newRow("command line started without memory")
+        << QStringLiteral(OSKENDA_CLI) << 0 << -1024 << -1024 << QStringList{"oskenda-cli：内存不足"};
+    QTest::newRow("window started without memory")
+        << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"};
+    // Memory runs out in libzip, in zlib, in a system call or in our code.
+    QTest::newRow("40,000 files at every limit up to 12 MiB above start-up")
+        << QStringLiteral(OSKENDA_CLI) << 40000 << 0 << 12 * 1024
+        << QStringList{"oskenda-cli：生成失败：内存不足", "oskenda-cli：内存不足"};
+}
+
+// Wherever memory runs out, the run ends with one message that says so;
+// nothing crashes and nothing is left behind.
+void tst_Pressure::outOfMemorySaysOneThing()
+{
+#ifdef OSKENDA_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer reserves terabytes of address space and cannot run under ulimit -v; "
+          "the normal build runs this test");
+#endif
+    QFETCH(QString, program);
+    QFETCH(int, files);
+    QFETCH(int, fromKiB);
+    QFETCH(int, toKiB);
+    QFETCH(QStringList, said);
+
+    Folder f;
+    QVERIFY(f.make());
+    const qint64 startup = startupAddressSpace(f.base.path());
+    QVERIFY2(startup > 0, "the CLI does not start even with 4 GiB of address space");
+    if (files > 0)
+        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), files));
+    const QStringList before = listing(f.base.path());
+    const bool generates = files > 0;
+
+    int failed = 0;
+    int succeeded = 0;
+    for (int offset = fromKiB; offset <= toKiB; offset += 256) {
+        const QString limit = QStringLiteral("ulimit -v %1; exec \"$0\" 13").arg(startup + offset)
+            + (generates ? QStringLiteral(" generate") : QString());
+        const testsupport::ProcessRun run = testsupport::runProgram(bash(), f.base.path(), {"-c", limit, program},
+                                                                    QProcessEnvironment::systemEnvironment(), 20000);
+        const QString context = QStringLiteral("%1 KiB above start-up: exit %2, %3")
+                                    .arg(offset)
+                                    .arg(run.exitCode)
+                                    .arg(run.standardError.right(400));
+        if (run.exitCode == 0 && generates) {
+            ++succeeded;
+            QFile::remove(f.base.filePath(kFirstArchive));
+            continue;
+        }
+        QVERIFY2(run.exitCode == 1 || run.exitCode == 2, qPrintable(context));
+        const QStringList lines = errorLines(run.standardError);
+        QVERIFY2(lines.size() == 1 && said.contains(lines.first()), qPrintable(context));
+        QCOMPARE(listing(f.base.path()), before);
+        ++failed;
+    }
+    // The limits tried cross the line between too little and enough.
+    QVERIFY(failed > 0);
+    QVERIFY(succeeded > 0 || !generates);
+}
+
+void tst_Pressure::lockFailureGivesReason_data()
+{
+    QTest::addColumn<QString>("shellSetup");
+    QTest::addColumn<int>("error");
+
+    // A full disk refuses the lock file's bytes the way a file-size limit does.
+    QTest::newRow("no room for the lock file's bytes") << "trap '' XFSZ; ulimit -f 0" << EFBIG;
+}
+
+// A lock file that cannot be made fails the generation with the system's
+// reason, before any file is written.
+void tst_Pressure::lockFailureGivesReason()
+{
+    QFETCH(QString, shellSetup);
+    QFETCH(int, error);
+
+    Folder f;
+    QVERIFY(f.make());
+    QVERIFY(f.generate(kFirst).process.exitCode == 0);
+    const testsupport::Snapshot before = testsupport::snapshot(f.base.path());
+
+    // No report: it could not be written either.
+    const testsupport::ProcessRun run = testsupport::runProgram(
+        bash(), f.base.path(),
+        {"-c", shellSetup + QStringLiteral("; exec \"$0\" 46 generate"), QStringLiteral(OSKENDA_CLI)});
+    QVERIFY2(run.exitCode == 1, qPrintable(QString::number(run.exitCode) + run.standardError));
+    const QString lock = QDir::toNativeSeparators(f.base.filePath(QStringLiteral(".oskenda-generation.lock")));
+    QVERIFY2(run.standardError.contains(QStringLiteral("生成失败：无法创建锁文件 \"%1\"：%2")
+                                            .arg(lock, QString::fromLocal8Bit(std::strerror(error)))),
+             qPrintable(run.standardError));
+    QVERIFY2(testsupport::snapshot(f.base.path()) == before, "a file in the base folder changed");
 }
 
 QTEST_GUILESS_MAIN(tst_Pressure)
