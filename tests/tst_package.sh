@@ -45,6 +45,10 @@ check no_tags
 
 desc="recommends a font with Chinese glyphs"
 check sh -c 'echo "$1" | grep -qE "(^|[ ,|])fonts-noto-cjk( |,|$)"' sh "$(field Recommends)"
+desc="recommends xdg-user-dirs and libnotify-bin, which the launcher uses where present"
+check sh -c 'echo "$1" | grep -qE "(^|, )xdg-user-dirs(,|$)" && echo "$1" | grep -qE "(^|, )libnotify-bin(,|$)"' sh "$(field Recommends)"
+desc="depends on the D-Bus library the notifications go through"
+check sh -c 'echo "$1" | grep -qE "(^|, )libqt5dbus5( |,|$)"' sh "$(field Depends)"
 desc="is filed under utils, not under games"
 check test "$(field Section)" = utils
 
