@@ -77,6 +77,36 @@ cat "$tmp/appstream.out"
 check test "$appstream_status" -eq 0
 check grep -qF '<launchable type="desktop-id">io.github.velmaro.Oskenda.desktop</launchable>' "$metainfo"
 check grep -qF '<id>io.github.velmaro.Oskenda</id>' "$metainfo"
+# One name in two languages: the menu entry says what the software centre says.
+names_match() {
+    "$python" - "$entry" "$metainfo" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+entry = {}
+for line in open(sys.argv[1], encoding="utf-8").read().split("\n")[1:]:
+    if "=" in line:
+        key, value = line.split("=", 1)
+        entry[key] = value
+root = ET.parse(sys.argv[2]).getroot()
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+def text(tag, language=None):
+    return next(e.text for e in root.findall(tag) if e.get(lang) == language)
+expected = {"Name": text("name"), "Name[zh_CN]": text("name", "zh-CN"),
+            "Comment": text("summary"), "Comment[zh_CN]": text("summary", "zh-CN")}
+wrong = {k: (entry.get(k), v) for k, v in expected.items() if entry.get(k) != v}
+print(wrong or "")
+sys.exit(1 if wrong else 0)
+PY
+}
+desc="the menu entry's names and comments are the metainfo's, in English and in zh_CN"
+check names_match
+check grep -q '^GenericName\[zh_CN\]=' "$entry"
+# The window says 合约 for a contract; so does every text installed beside it.
+one_word() {
+    ! { cat "$entry" "$metainfo"; gzip -dc "$prefix"/share/man/*/*.gz "$prefix"/share/man/zh_CN/man1/*.gz; } | grep -q '契约'
+}
+desc="the menu entry, metainfo and manual pages say 合约, as the window does"
+check one_word
 desc="installs the licence and the compressed manual pages and changelog"
 check test -s "$prefix/share/doc/oskenda/copyright"
 for page in oskenda oskenda-cli oskenda-launch; do
