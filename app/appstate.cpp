@@ -10,8 +10,12 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace {
 AppState *g_current = nullptr;
@@ -28,6 +32,18 @@ Result<AppState> AppState::load(const QString &baseFolder)
     return state;
 }
 
+#ifdef Q_OS_WIN
+Result<AppState> AppState::loadWorkingDirectory()
+{
+    // UTF-16 holds every path Windows can name: no encoding to check.
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring cwd(length, L'\0');
+    if (length == 0 || GetCurrentDirectoryW(length, cwd.data()) != length - 1)
+        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：错误 %1").arg(GetLastError())};
+    cwd.resize(length - 1);
+    return load(QDir::fromNativeSeparators(QString::fromStdWString(cwd)));
+}
+#else
 Result<AppState> AppState::loadWorkingDirectory()
 {
     const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
@@ -44,6 +60,7 @@ Result<AppState> AppState::loadWorkingDirectory()
     }
     return load(baseFolder);
 }
+#endif
 
 AppState *AppState::current()
 {
@@ -62,11 +79,19 @@ ScopedAppState::~ScopedAppState()
 
 bool startupMemoryAvailable(std::size_t bytes)
 {
+#ifdef Q_OS_WIN
+    void *reserved = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+    if (!reserved)
+        return false;
+    VirtualFree(reserved, 0, MEM_RELEASE);
+    return true;
+#else
     void *reserved = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (reserved == MAP_FAILED)
         return false;
     ::munmap(reserved, bytes);
     return true;
+#endif
 }
 
 void preferOffscreenPlatform()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+#ifndef Q_OS_WIN
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -81,9 +82,15 @@ int announcedDpi(const char *displayName)
 }
 
 }  // namespace
+#endif
 
 void setUpDesktopScaling(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // Windows tells the toolkit each monitor's scale itself; there is no X11 resource to read.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#else
     // Without an announced DPI the toolkit would fall back to the monitor's
     // physical one: a blurry factor such as 100/96 and fonts out of step with
     // the form's fixed pixel sizes. The form is then drawn as designed, unless
@@ -91,6 +98,7 @@ void setUpDesktopScaling(int argc, char *argv[])
     if (usesX11(argc, argv) && !qEnvironmentVariableIsSet("QT_FONT_DPI")
         && announcedDpi(optionValue(argc, argv, "-display")) == 0)
         qputenv("QT_FONT_DPI", "96");
+#endif
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     // Fractional factors as announced: 125 % must give 1.25, not 1.

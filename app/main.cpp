@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <new>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 // A display's platform plugin and its graphics libraries take some 40 MiB
@@ -21,6 +25,10 @@ constexpr std::size_t kStartupMemory = std::size_t(64) << 20;
 int fail(const QString &message)
 {
     std::fprintf(stderr, "oskenda: %s\n", message.toUtf8().constData());
+#ifdef Q_OS_WIN
+    // Started from Explorer, the program has no console to print to.
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(message.utf16()), L"oskenda", MB_OK | MB_ICONERROR);
+#endif
     return 1;
 }
 

@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <new>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace {
 
 // The window's start-up on the offscreen platform takes about 2 MiB beyond
@@ -21,12 +27,36 @@ int fail(const QString &message)
     return 2;
 }
 
-int run(int argc, char *argv[])
+#ifdef Q_OS_WIN
+// argv holds the ANSI code page's text; the wide command line holds every
+// character. Output is UTF-8 with bare line breaks, as on Linux, and a
+// console shows it as UTF-8.
+Result<QStringList> commandLineArguments(int, char *[])
+{
+    QStringList arguments;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i)
+        arguments.append(QString::fromWCharArray(wide[i]));
+    LocalFree(wide);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    return arguments;
+}
+#else
+Result<QStringList> commandLineArguments(int argc, char *argv[])
 {
     QList<QByteArray> raw;
     for (int i = 1; i < argc; ++i)
         raw.append(QByteArray(argv[i]));
-    const auto arguments = cli::decodeArguments(raw);
+    return cli::decodeArguments(raw);
+}
+#endif
+
+int run(int argc, char *argv[])
+{
+    const auto arguments = commandLineArguments(argc, argv);
     if (!arguments)
         return fail(arguments.error().message);
     const auto invocation = cli::parseArguments(arguments.value());

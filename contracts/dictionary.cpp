@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
 namespace {
 
 QString quoted(const QString &text)
@@ -131,7 +135,13 @@ private:
 // EISDIR for a folder, 0 for anything else that is not a regular file.
 int openRegularFile(const QString &path, int *error)
 {
+#ifdef Q_OS_WIN
+    // No pipe stands in a folder on Windows; paths are UTF-16.
+    const int fd =
+        ::_wopen(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), _O_RDONLY | _O_BINARY);
+#else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
     if (fd < 0) {
         *error = errno;
         return -1;
@@ -143,8 +153,10 @@ int openRegularFile(const QString &path, int *error)
         *error = std::max(*error, 0);
         return -1;
     }
+#ifndef Q_OS_WIN
     // Reading a regular file never waits; the flag is dropped all the same.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
     return fd;
 }
 

@@ -24,10 +24,17 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include "output/files_win.h"
+
+#include <io.h>
+#else
+#include <dirent.h>
 #include <unistd.h>
+#endif
 
 namespace generate {
 
@@ -39,7 +46,7 @@ constexpr int kWriteBuffer = 1024 * 1024;
 
 QString shown(const QByteArray &path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(QFile::decodeName(path)) + QLatin1Char('"');
+    return QLatin1Char('"') + QDir::toNativeSeparators(fromFileSystemName(path)) + QLatin1Char('"');
 }
 
 // Memory may run out in libzip, in zlib, in a system call or in our own
@@ -51,7 +58,7 @@ QString reason(int error)
 {
     if (error == ENOMEM)
         t_outOfMemory = true;
-    return QString::fromLocal8Bit(std::strerror(error));
+    return errorReason(error);
 }
 
 QString zlibReason(int result)
@@ -111,6 +118,16 @@ Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t seen
             .arg(QString::number(listed), QString::number(seen)));
 }
 
+// The modification time to the nanosecond where the platform records it.
+struct timespec modifiedAt(const struct stat &st)
+{
+#ifdef Q_OS_WIN
+    return timespec{st.st_mtime, 0};
+#else
+    return st.st_mtim;
+#endif
+}
+
 bool sameTime(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -123,6 +140,7 @@ QByteArray withoutTrailingSlash(QByteArray path)
     return path;
 }
 
+#ifndef Q_OS_WIN
 // Plain ASCII, the usual case, needs no decoding.
 bool isUtf8(const QByteArray &name)
 {
@@ -130,15 +148,22 @@ bool isUtf8(const QByteArray &name)
         std::all_of(name.cbegin(), name.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii || QString::fromUtf8(name).toUtf8() == name;
 }
+#endif
 
 // The format stores local time from 1980 to 2107; libzip clamps anything
 // outside without a word, so such a file is refused here instead.
 Status checkTime(const QByteArray &path, time_t mtime)
 {
     std::tm local{};
+#ifdef Q_OS_WIN
+    // The C runtime, which libzip asks too, knows no local time before 1970
+    // nor after 3000: such a time is outside the format either way.
+    const int year = mtime < 0 ? 1969 : localtime_s(&local, &mtime) == 0 ? local.tm_year + 1900 : 3000;
+#else
     if (!localtime_r(&mtime, &local))
         return cannotRead(path, reason(errno));
     const int year = local.tm_year + 1900;
+#endif
     if (year >= 1980 && year <= 2107)
         return success();
     const QString when = QDateTime::fromSecsSinceEpoch(mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -259,7 +284,11 @@ private:
     bool writeAt(const char *data, qint64 size, qint64 offset)
     {
         for (qint64 done = 0; done < size;) {
+#ifdef Q_OS_WIN
+            const auto n = positionedWrite(m_fd, data + done, size_t(size - done), offset + done);
+#else
             const ssize_t n = ::pwrite(m_fd, data + done, size_t(size - done), offset + done);
+#endif
             if (n > 0) {
                 done += n;
                 continue;
@@ -309,7 +338,7 @@ public:
         const auto failed = [&] {
             return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), st.st_mtim});
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), modifiedAt(st)});
         return addEntry(name, st.st_mtime, st.st_mode, failed);
     }
 
@@ -435,7 +464,11 @@ private:
         m_memory = entry.bytes;
         if (!m_memory) {
             // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
+#ifdef Q_OS_WIN
+            m_file = FileDescriptor(openForReading(m_path));
+#else
             m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+#endif
             struct stat st;
             if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
                 return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
@@ -443,7 +476,7 @@ private:
                 return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
             if (zip_uint64_t(st.st_size) != entry.size)
                 return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
-            if (!sameTime(st.st_mtim, entry.mtime))
+            if (!sameTime(modifiedAt(st), entry.mtime))
                 return fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
         }
         if (m_input.empty())
@@ -493,7 +526,7 @@ private:
                     return -1;
                 }
                 struct stat st;
-                if (m_atEnd && ::fstat(m_file.get(), &st) == 0 && !sameTime(st.st_mtim, m_entry->mtime)) {
+                if (m_atEnd && ::fstat(m_file.get(), &st) == 0 && !sameTime(modifiedAt(st), m_entry->mtime)) {
                     fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
                     return -1;
                 }
@@ -556,18 +589,82 @@ struct Walked {
 
 std::optional<QByteArray> realPath(const QByteArray &path)
 {
+#ifdef Q_OS_WIN
+    // A link to a folder is never entered on Windows: the path names the tree.
+    return path;
+#else
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr), &std::free);
     if (!resolved)
         return std::nullopt;
     return QByteArray(resolved.get());
+#endif
 }
 
 // Top-down and depth-first in the order the platform lists each folder:
 // a folder's files, then each subfolder's whole tree in turn. Each file is
 // checked here, before the archive exists, and read only when packed. A link
 // to a folder outside the trees packed so far is entered like a subfolder,
-// its files named through the link. The folders of the top that `skipped`
-// names are left out.
+// its files named through the link (on Windows a link to a folder is never
+// entered). The folders of the top that `skipped` names are left out.
+#ifdef Q_OS_WIN
+Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
+            const QStringList &skipped)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(widePath(folder + "/*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return cannotList(folder, errnoFromWindows(GetLastError()));
+    const std::unique_ptr<void, BOOL(WINAPI *)(HANDLE)> closing(find, FindClose);
+    std::vector<QByteArray> subfolders;
+    for (bool more = true; more; more = FindNextFileW(find, &found)) {
+        const QString text = QString::fromWCharArray(found.cFileName);
+        if (text == QLatin1String(".") || text == QLatin1String(".."))
+            continue;
+        const QByteArray name = text.toUtf8();
+        const QByteArray path = folder + '/' + name;
+        // A link to a folder is never entered, as on Linux.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const bool left = prefix.isEmpty() && skipped.contains(text);
+            if (!left && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                subfolders.push_back(name);
+            continue;
+        }
+        // A name with a lone surrogate has no UTF-8 form.
+        if (QString::fromUtf8(name) != text)
+            return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+        // Behind a link, the file linked to; a dangling link fails here.
+        WIN32_FILE_ATTRIBUTE_DATA file;
+        if (!GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &file))
+            return cannotRead(path, reason(errnoFromWindows(GetLastError())));
+        if (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        // No modes on Windows: a plain file as Linux checks it out, read-only as 0444.
+        struct stat st {};
+        st.st_mode = S_IFREG | (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0644);
+        st.st_size = (qint64(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+        const qint64 ticks = (qint64(file.ftLastWriteTime.dwHighDateTime) << 32) | file.ftLastWriteTime.dwLowDateTime;
+        // 100 ns since 1601 to seconds since 1970, rounded down as Linux's st_mtime is.
+        const qint64 since1601 = ticks / 10000000;
+        st.st_mtime = time_t(since1601 - 11644473600LL);
+        const QByteArray entryName = prefix + name;
+        const Status time = checkTime(path, st.st_mtime);
+        if (!time)
+            return time;
+        const Status added = pack.add(entryName, path, st);
+        if (!added)
+            return added;
+    }
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        return cannotList(folder, errnoFromWindows(GetLastError()));
+    for (const QByteArray &name : subfolders) {
+        const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
+        if (!below)
+            return below;
+    }
+    return success();
+}
+#else
 Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
             const QStringList &skipped)
 {
@@ -645,13 +742,14 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     }
     return success();
 }
+#endif
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
             const QVector<ArchiveFile> &added)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
-    const QByteArray folder = withoutTrailingSlash(QFile::encodeName(dirpath));
+    const QByteArray folder = withoutTrailingSlash(fileSystemName(dirpath));
     ArchiveOutput output(target);
     PackReader reader(folder);
     zip_error_t error;
@@ -723,9 +821,14 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
                    const QVector<ArchiveFile> &added)
 {
-    const QByteArray target = QFile::encodeName(archivePath);
+    const QByteArray target = fileSystemName(archivePath);
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(widePath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+#else
     struct stat st;
     if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+#endif
         return cannotWriteArchive(target, QStringLiteral("它是一个文件夹"));
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.

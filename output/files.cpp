@@ -59,6 +59,21 @@ int writeAll(int fd, const char *bytes, qint64 size)
     return 0;
 }
 
+QString errorReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray fileSystemName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString fromFileSystemName(const QByteArray &name)
+{
+    return QFile::decodeName(name);
+}
+
 int Replacement::open(const QByteArray &target)
 {
     m_target = target;

@@ -33,6 +33,18 @@ private:
 // Writes the bytes to the open file from its current offset; 0 or the errno.
 int writeAll(int fd, const char *bytes, qint64 size);
 
+// Failures that no errno names: on Windows another program can hold a file
+// open against its replacement, and a read-only file cannot be replaced.
+constexpr int kFileInUse = -1;
+constexpr int kReadOnlyFile = -2;
+// The system's words for an errno, or ours for the codes above.
+QString errorReason(int error);
+
+// A path in the bytes the file calls here take: the locale's encoding, or
+// UTF-8 on Windows, where every call takes it as UTF-16.
+QByteArray fileSystemName(const QString &path);
+QString fromFileSystemName(const QByteArray &name);
+
 // A file replaced whole or not at all. Its new bytes go to a temporary file
 // beside it, named "<file name>.<random>.tmp", which takes the earlier file's
 // mode, is synced and then renamed over it. Until then the earlier file stands

@@ -1,0 +1,364 @@
+// The Windows forms of files.cpp: the same promises through the wide Win32
+// calls, since the narrow ones know only the ANSI code page.
+#include "output/files_win.h"
+#include "output/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+namespace generate {
+
+namespace {
+
+// How long a replacement waits for a program that holds the file open (an
+// archiver showing it, a virus scanner) before it gives up.
+constexpr int kReplaceAttempts = 40;
+constexpr int kReplacePauseMs = 50;
+
+DWORD attributesOf(const QByteArray &path)
+{
+    return GetFileAttributesW(widePath(path).c_str());
+}
+
+bool isTemporaryName(const QString &name, QString *replaced)
+{
+    // "<name>.<random>.tmp", the random part in [0-9a-z].
+    if (!name.endsWith(QLatin1String(".tmp")))
+        return false;
+    const int dot = name.lastIndexOf(QLatin1Char('.'), name.size() - 5);
+    if (dot <= 0 || dot == name.size() - 5)
+        return false;
+    const QString random = name.mid(dot + 1, name.size() - 5 - dot);
+    if (!std::all_of(random.cbegin(), random.cend(), [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        }))
+        return false;
+    *replaced = name.left(dot);
+    return true;
+}
+
+}  // namespace
+
+std::wstring widePath(const QByteArray &path)
+{
+    return QString::fromUtf8(path).toStdWString();
+}
+
+int errnoFromWindows(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return kFileInUse;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_INVALID_NAME:
+        return EINVAL;
+    default:
+        return EIO;
+    }
+}
+
+long long positionedWrite(int fd, const char *bytes, std::size_t size, long long offset)
+{
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset & 0xffffffff);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, DWORD(std::min<std::size_t>(size, 1u << 30)), &written, &at)) {
+        errno = errnoFromWindows(GetLastError());
+        return -1;
+    }
+    return written;
+}
+
+int openForReading(const QByteArray &path)
+{
+    return _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+QString errorReason(int error)
+{
+    switch (error) {
+    case kFileInUse:
+        return QStringLiteral("另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试");
+    case kReadOnlyFile:
+        return QStringLiteral("它是只读文件");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QByteArray fileSystemName(const QString &path)
+{
+    return path.toUtf8();
+}
+
+QString fromFileSystemName(const QByteArray &name)
+{
+    return QString::fromUtf8(name);
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    close();
+}
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+int FileDescriptor::close()
+{
+    if (m_fd < 0)
+        return 0;
+    const int result = _close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+}
+
+int writeAll(int fd, const char *bytes, qint64 size)
+{
+    for (qint64 at = 0; at < size;) {
+        const int written = _write(fd, bytes + at, unsigned(std::min<qint64>(size - at, INT_MAX)));
+        if (written > 0)
+            at += written;
+        else if (written == 0)
+            return ENOSPC;
+        else
+            return errno;
+    }
+    return 0;
+}
+
+int Replacement::open(const QByteArray &target)
+{
+    m_target = target;
+    // Windows refuses to replace a read-only file; so does the replacement,
+    // before it writes anything.
+    const DWORD earlier = attributesOf(target);
+    if (earlier != INVALID_FILE_ATTRIBUTES && !(earlier & FILE_ATTRIBUTE_DIRECTORY)
+        && (earlier & FILE_ATTRIBUTE_READONLY))
+        return kReadOnlyFile;
+    for (int attempt = 0;; ++attempt) {
+        m_temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        m_file =
+            FileDescriptor(_wopen(widePath(m_temporary).c_str(),
+                                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
+        if (m_file.isOpen())
+            break;
+        if (errno != EEXIST || attempt == 100) {
+            m_temporary.clear();
+            return errno;
+        }
+    }
+    return 0;
+}
+
+int Replacement::commit()
+{
+    // Flushed first: a write the disk refuses late must fail here, not after the move.
+    int error =
+        FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_file.get()))) ? 0 : errnoFromWindows(GetLastError());
+    const int closed = m_file.close();
+    if (error == 0)
+        error = closed;
+    if (error != 0)
+        return error;
+    const std::wstring from = widePath(m_temporary);
+    const std::wstring to = widePath(m_target);
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD failed = GetLastError();
+        const DWORD now = attributesOf(m_target);
+        if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY))
+            return EISDIR;
+        if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_READONLY))
+            return kReadOnlyFile;
+        // An open reader without delete sharing blocks the move for as long as it reads.
+        const bool held =
+            failed == ERROR_ACCESS_DENIED || failed == ERROR_SHARING_VIOLATION || failed == ERROR_LOCK_VIOLATION;
+        if (!held)
+            return errnoFromWindows(failed);
+        if (attempt == kReplaceAttempts)
+            return kFileInUse;
+        QThread::msleep(kReplacePauseMs);
+    }
+    m_temporary.clear();
+    return 0;
+}
+
+Replacement::~Replacement()
+{
+    m_file.close();
+    if (!m_temporary.isEmpty())
+        DeleteFileW(widePath(m_temporary).c_str());
+}
+
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
+{
+    const QByteArray native = fileSystemName(folder);
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(widePath(native + "/*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // Links and folders are left alone: the temporary files are plain files.
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const QString name = QString::fromWCharArray(found.cFileName);
+        QString replaced;
+        if (isTemporaryName(name, &replaced) && isReplaced(replaced))
+            DeleteFileW(widePath(native + '/' + name.toUtf8()).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
+Status writeTextFile(const QString &path, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\n', "\r\n");
+
+    const auto failed = [&path](int error) {
+        return Error{QStringLiteral("无法写入文件 \"%1\"：%2").arg(QDir::toNativeSeparators(path), errorReason(error))};
+    };
+
+    const QByteArray target = fileSystemName(path);
+    const DWORD attributes = attributesOf(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return failed(EISDIR);
+
+    Replacement replacement;
+    int error = replacement.open(target);
+    if (error == 0)
+        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
+    if (error == 0)
+        error = replacement.commit();
+    return error == 0 ? success() : failed(error);
+}
+
+Error outOfMemory()
+{
+    return Error{QStringLiteral("内存不足")};
+}
+
+// The lock is a byte range far past the contents, which stay readable to the
+// others: Windows locks are mandatory, and the system releases them with the
+// process, so a lock whose process died is free.
+LockFile::State LockFile::tryLock(const QByteArray &contents)
+{
+    unlock();
+    m_error = 0;
+    m_holder.clear();
+    const std::wstring wide = widePath(m_path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        m_error = attributes & FILE_ATTRIBUTE_DIRECTORY ? EISDIR : 0;
+        return State::NotAFile;
+    }
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Being removed by the generation that just ended: held a moment longer.
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            return State::Held;
+        m_error = errnoFromWindows(error);
+        return State::Failed;
+    }
+    OVERLAPPED beyond{};
+    beyond.OffsetHigh = 1;
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+            char text[1024];
+            DWORD got = 0;
+            OVERLAPPED start{};
+            if (ReadFile(handle, text, sizeof text, &got, &start))
+                m_holder = QByteArray(text, int(got));
+            CloseHandle(handle);
+            return State::Held;
+        }
+        CloseHandle(handle);
+        m_error = errnoFromWindows(error);
+        return State::Failed;
+    }
+    DWORD written = 0;
+    OVERLAPPED start{};
+    if (!WriteFile(handle, contents.constData(), DWORD(contents.size()), &written, &start)
+        || written != DWORD(contents.size())
+        || SetFilePointer(handle, LONG(contents.size()), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER
+        || !SetEndOfFile(handle)) {
+        m_error = errnoFromWindows(GetLastError());
+        CloseHandle(handle);
+        return State::Failed;
+    }
+    const int fd = _open_osfhandle(intptr_t(handle), _O_RDWR);
+    if (fd < 0) {
+        m_error = errno;
+        CloseHandle(handle);
+        return State::Failed;
+    }
+    m_file = FileDescriptor(fd);
+    return State::Taken;
+}
+
+LockFile::State LockFile::probe()
+{
+    return State::Taken;
+}
+
+void LockFile::unlock()
+{
+    if (!m_file.isOpen())
+        return;
+    // Removed while held, so that nobody finds it standing free; the name
+    // goes once the handle is closed.
+    DeleteFileW(widePath(m_path).c_str());
+    m_file.close();
+}
+
+}  // namespace generate
