@@ -148,12 +148,13 @@ window_is_up() {
 }
 exited() { ! kill -0 "$pid" 2>/dev/null; }
 
-# A notify-send that records each notification's arguments, then a line "--end".
+# A notify-send that records the character set it reads its arguments in,
+# each notification's arguments, then a line "--end".
 fakebin=$tmp/fakebin
 mkdir -p "$fakebin"
 cat >"$fakebin/notify-send" <<'FAKE'
 #!/bin/sh
-printf '%s\n' "$@" --end >>"$OSKENDA_TEST_NOTIFICATIONS"
+printf '%s\n' "charmap=$(locale charmap)" "$@" --end >>"$OSKENDA_TEST_NOTIFICATIONS"
 FAKE
 chmod +x "$fakebin/notify-send"
 notifications=$tmp/notifications
@@ -423,6 +424,16 @@ check same_files "$home/.local/share/oskenda"
 check test -e "$home/.local/share/oskenda/.oskenda-launch.sha256"
 desc="both folders: nothing is moved into the working folder"
 check test ! -e "$work/Oskenda13by_Velmaro.zip"
+
+# No locale at all, as `su - player` gives: notify-send must still read the
+# Chinese text as UTF-8, or it refuses it.
+home=$tmp/home-no-locale
+work=$home/Oskenda
+mkdir -p "$home"
+launch "no locale" LC_ALL= LANG= LC_MESSAGES=
+desc="no locale: notify-send reads the Chinese notice as UTF-8"
+check notified "已建立工作文件夹 $work"
+check notified "charmap=UTF-8"
 
 # Under an English locale the launcher speaks English.
 home=$tmp/home-english-locale
