@@ -283,9 +283,10 @@ Error outOfMemory()
     return Error{QStringLiteral("内存不足")};
 }
 
-// The lock is a byte range far past the contents, which stay readable to the
-// others: Windows locks are mandatory, and the system releases them with the
-// process, so a lock whose process died is free.
+// The lock is the lock file opened for writing with no one else let write:
+// another generation's open fails with a sharing violation, and reads what
+// the holder wrote. The system closes the handle with the process, so a lock
+// whose process died is free.
 LockFile::State LockFile::tryLock(const QByteArray &contents)
 {
     unlock();
@@ -298,40 +299,32 @@ LockFile::State LockFile::tryLock(const QByteArray &contents)
         m_error = attributes & FILE_ATTRIBUTE_DIRECTORY ? EISDIR : 0;
         return State::NotAFile;
     }
-    const HANDLE handle =
-        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        // Being removed by the generation that just ended: held a moment longer.
-        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
-            return State::Held;
-        m_error = errnoFromWindows(error);
-        return State::Failed;
-    }
-    OVERLAPPED beyond{};
-    beyond.OffsetHigh = 1;
-    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-            char text[1024];
-            DWORD got = 0;
-            OVERLAPPED start{};
-            if (ReadFile(handle, text, sizeof text, &got, &start))
-                m_holder = QByteArray(text, int(got));
-            CloseHandle(handle);
+        if (error == ERROR_SHARING_VIOLATION) {
+            const HANDLE reading =
+                CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (reading != INVALID_HANDLE_VALUE) {
+                char text[1024];
+                DWORD got = 0;
+                if (ReadFile(reading, text, sizeof text, &got, nullptr))
+                    m_holder = QByteArray(text, int(got));
+                CloseHandle(reading);
+            }
             return State::Held;
         }
-        CloseHandle(handle);
+        // Being removed by the generation that just ended: held a moment longer.
+        if (error == ERROR_ACCESS_DENIED)
+            return State::Held;
         m_error = errnoFromWindows(error);
         return State::Failed;
     }
     DWORD written = 0;
-    OVERLAPPED start{};
-    if (!WriteFile(handle, contents.constData(), DWORD(contents.size()), &written, &start)
-        || written != DWORD(contents.size())
-        || SetFilePointer(handle, LONG(contents.size()), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER
-        || !SetEndOfFile(handle)) {
+    if (!WriteFile(handle, contents.constData(), DWORD(contents.size()), &written, nullptr)
+        || written != DWORD(contents.size()) || !SetEndOfFile(handle)) {
         m_error = errnoFromWindows(GetLastError());
         CloseHandle(handle);
         return State::Failed;

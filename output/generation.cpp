@@ -159,7 +159,7 @@ Error noGenerationRunning()
 }
 
 Generation::Generation(const QString &baseFolder)
-    : m_baseFolder(baseFolder), m_lock(QFile::encodeName(lockFilePath(baseFolder)))
+    : m_baseFolder(baseFolder), m_lock(fileSystemName(lockFilePath(baseFolder)))
 {
 }
 

@@ -87,7 +87,7 @@ bool isDerived(const QString &path)
 
 Result<PackFile> twinOf(const PackFile &tick)
 {
-    // The twin's one rule reads no modifier.
+    // The twin's rules read no modifier.
     auto twin = convertFile(tick, kTwinFormat, ModifierIds());
     if (!twin)
         return twin.error();

@@ -3,6 +3,7 @@
 #include "releases/commandtext.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <iterator>
 
@@ -104,6 +105,66 @@ Result<QString> replaceItem(const QString &text, const ModifierIds &)
     return commandtext::applyEdits(text, edits);
 }
 
+// The level of one entry of an Enchantments list, or an error naming it.
+Result<int> enchantmentLevel(const Tree &tree, int entry)
+{
+    const int id = tree.member(entry, QStringLiteral("id"));
+    const int lvl = tree.member(entry, QStringLiteral("lvl"));
+    if (id < 0 || lvl < 0)
+        return ruleError(QStringLiteral("附魔缺少 id 或 lvl"));
+    bool ok = false;
+    const int level =
+        QString(tree.nodes.at(lvl).text).remove(QRegularExpression(QStringLiteral("[bBsSlL]$"))).toInt(&ok);
+    if (!ok || level < 0 || level > 255)
+        return ruleError(QStringLiteral("附魔等级“%1”不在 0 到 255 之间").arg(tree.nodes.at(lvl).text));
+    return level;
+}
+
+// Enchantments at level 0 enchant nothing, yet the item glints and its
+// tooltip shows the untranslated key enchantment.level.0: from the twin on
+// they go, and an item left without any is the plain item.
+Result<QString> levelZeroEnchantments(const QString &text, const ModifierIds &)
+{
+    QVector<Edit> edits;
+    for (const Word &item : itemStacks(Line(text))) {
+        const int brace = item.text.indexOf(QLatin1Char('{'));
+        if (brace < 0)
+            continue;
+        const Tree tree = commandtext::parseValue(text, item.begin + brace);
+        if (!tree.ok() || tree.nodes.first().end != item.end)
+            return ruleError(QStringLiteral("物品“%1”的 NBT 无法读取").arg(item.text));
+        QStringList members;
+        bool dropped = false;
+        for (int member : tree.nodes.first().children) {
+            const Node &node = tree.nodes.at(member);
+            const QString whole = text.mid(node.key.begin, node.end - node.key.begin);
+            if (node.keyText != QLatin1String("Enchantments") || node.kind != Node::List) {
+                members << whole;
+                continue;
+            }
+            QStringList kept;
+            for (int entry : node.children) {
+                auto level = enchantmentLevel(tree, entry);
+                if (!level)
+                    return level.error();
+                if (level.value() > 0)
+                    kept << text.mid(tree.nodes.at(entry).begin, tree.nodes.at(entry).size());
+                else
+                    dropped = true;
+            }
+            if (!kept.isEmpty())
+                members << text.mid(node.key.begin, node.begin - node.key.begin) + QLatin1Char('[')
+                        + kept.join(QLatin1Char(',')) + QLatin1Char(']');
+        }
+        if (!dropped)
+            continue;
+        const QString id = item.text.left(brace);
+        edits << Edit{
+            item, members.isEmpty() ? id : id + QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
 Result<QString> operationNames(const QString &text, const ModifierIds &)
 {
     static const QHash<QString, QString> renamed = {
@@ -152,18 +213,13 @@ Result<QString> itemComponents(const QString &text, const ModifierIds &)
             if (node.keyText != QLatin1String("Enchantments") || node.kind != Node::List)
                 return ruleError(QStringLiteral("物品 NBT 中的“%1”没有对应的物品组件").arg(node.keyText));
             for (int entry : node.children) {
+                auto level = enchantmentLevel(tree, entry);
+                if (!level)
+                    return level.error();
                 const int id = tree.member(entry, QStringLiteral("id"));
-                const int lvl = tree.member(entry, QStringLiteral("lvl"));
-                if (id < 0 || lvl < 0)
-                    return ruleError(QStringLiteral("附魔缺少 id 或 lvl"));
-                bool ok = false;
-                const int level =
-                    QString(tree.nodes.at(lvl).text).remove(QRegularExpression(QStringLiteral("[bBsSlL]$"))).toInt(&ok);
-                if (!ok || level > 255)
-                    return ruleError(QStringLiteral("附魔等级“%1”不在 0 到 255 之间").arg(tree.nodes.at(lvl).text));
-                if (level > 0)
-                    levels
-                        << QStringLiteral("\"%1\":%2").arg(qualified(tree.nodes.at(id).text), QString::number(level));
+                if (level.value() > 0)
+                    levels << QStringLiteral("\"%1\":%2")
+                                  .arg(qualified(tree.nodes.at(id).text), QString::number(level.value()));
             }
         }
         const QString id = item.text.left(brace);
@@ -196,6 +252,9 @@ Result<QString> modifierIds(const QString &text, const ModifierIds &ids)
         } else {
             continue;
         }
+        // Already an id: the data fixer's name of a UUID (see legacyRemovals).
+        if (line.word(uuid).contains(QLatin1Char(':')))
+            continue;
         const QString id = ids.idFor(line.word(uuid), line.word(c + 2));
         if (id.isEmpty()) {
             return ruleError(QStringLiteral("包中没有命令以名称添加修饰符 %1（属性 %2），它在 1.21 起的 id 无从得知")
@@ -204,6 +263,30 @@ Result<QString> modifierIds(const QString &text, const ModifierIds &ids)
         edits << Edit{Span{line.words.at(uuid).begin, line.words.at(last).end}, id};
     }
     return commandtext::applyEdits(text, edits);
+}
+
+// A world saved before 1.21 keeps the pack's modifiers when it is opened in
+// 1.21 or later, but its data fixer (AttributeModifierIdFix) names each one
+// it does not know "minecraft:<uuid>", not by the pack's id: a removal by the
+// id alone would leave that copy beside the one the tick adds anew. So each
+// removal comes with a second one of the fixer's name.
+Result<QString> legacyRemovals(const QString &text, const ModifierIds &)
+{
+    const Line line(text);
+    QStringList removals;
+    for (int c : line.starts) {
+        if (modifierAction(line, c) != QLatin1String("remove") || !line.has(c, 6))
+            continue;
+        const Word &uuid = line.words.at(c + 5);
+        const QUuid parsed = QUuid::fromString(uuid.text);
+        if (parsed.isNull())
+            return ruleError(QStringLiteral("修饰符 UUID“%1”无法读取").arg(uuid.text));
+        removals << commandtext::applyEdits(
+            text, {Edit{uuid, QStringLiteral("minecraft:") + parsed.toString(QUuid::WithoutBraces).toLower()}});
+    }
+    if (removals.isEmpty())
+        return text;
+    return (QStringList{text} + removals).join(QLatin1Char('\n'));
 }
 
 Result<QString> attributePrefix(const QString &text, const ModifierIds &)
@@ -465,17 +548,44 @@ constexpr int kOneTickFormat = layout::format::k1_20_5;
 
 // Mobs that later releases bring, in the entity-type tags of the pack where
 // they belong: the bogged is a skeleton, the breeze and the creaking hostile.
+// 1.21.2–1.21.3 have the creakings a creaking heart makes as a type of their
+// own, which 1.21.4 folds into the creaking: an optional entry, which a
+// release without the type passes over.
 struct TagAddition {
     int format;
     const char *tag;
     const char *entity;
+    bool optional;
 };
 const TagAddition kTagAdditions[] = {
-    {layout::format::k1_21, "data/minecraft/tags/entity_types/skeleton.json", "minecraft:bogged"},
-    {layout::format::k1_21, "data/minecraft/tags/entity_types/mob.json", "minecraft:breeze"},
-    {layout::format::k1_21_2, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking"},
+    {layout::format::k1_21, "data/minecraft/tags/entity_types/skeleton.json", "minecraft:bogged", false},
+    {layout::format::k1_21, "data/minecraft/tags/entity_types/mob.json", "minecraft:breeze", false},
+    {layout::format::k1_21_2, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking", false},
+    {layout::format::k1_21_2, "data/minecraft/tags/entity_types/mob.json", "minecraft:creaking_transient", true},
+    // Its default follow range is 12 from 1.21.2 on (16 before), for the uninstall's defaults.
+    {layout::format::k1_21_2, "data/common/tags/entity_types/follow_range_12.json", "minecraft:piglin_brute", false},
 };
 
+// Function files whose every `base set` gives a type its default. 1.21.4
+// resets a base value itself (`attribute … base reset`), the default of the
+// release that runs it; 1.21.2–1.21.3 share their copy with 1.21.4 and lack
+// the command, so the copies from 1.21.5 on reset.
+struct DefaultsFile {
+    int format;
+    const char *path;
+};
+const DefaultsFile kDefaultsFiles[] = {
+    {layout::format::k1_21_5, "data/common/functions/mob_defaults.mcfunction"},
+};
+
+QString baseResets(const QString &text)
+{
+    static const QRegularExpression baseSet(QStringLiteral("( base) set \\S+(\r?)$"),
+                                            QRegularExpression::MultilineOption);
+    return QString(text).replace(baseSet, QStringLiteral("\\1 reset\\2"));
+}
+
+// `entities` are the tag's new values as JSON text.
 Result<QByteArray> addToTag(const QByteArray &bytes, const QStringList &entities)
 {
     const QString text = QString::fromUtf8(bytes);
@@ -489,7 +599,7 @@ Result<QByteArray> addToTag(const QByteArray &bytes, const QStringList &entities
     const QString lineBreak = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString added;
     for (const QString &entity : entities)
-        added += QLatin1Char(',') + lineBreak + indent + QLatin1Char('"') + entity + QLatin1Char('"');
+        added += QLatin1Char(',') + lineBreak + indent + entity;
     return commandtext::applyEdits(text, {Edit{Span{last.end, last.end}, added}}).toUtf8();
 }
 
@@ -540,9 +650,12 @@ const QVector<CommandRule> &commandRules()
     using namespace layout::format;
     static const QVector<CommandRule> rules = {
         {k1_17, "replaceitem → item replace … with", "replaceitem", replaceItem},
+        {k1_17, "enchantments at level 0 go; none left → plain item", "lvl:0", levelZeroEnchantments},
         {k1_20_5, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
          operationNames},
         {k1_20_5, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},
+        {k1_21, "each modifier removal also removes minecraft:<uuid>, the 1.21 data fixer's id", " modifier remove ",
+         legacyRemovals},
         {k1_21, "modifier UUID and name → one id in the pack's namespace", " modifier ", modifierIds},
         {k1_21_2, "attribute ids without generic.", "attribute ", attributePrefix},
         {k1_21_5, "hoverEvent/clickEvent → hover_event/click_event", "Event", textEvents},
@@ -622,18 +735,27 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
         return line;
     // The game trims a line; the rules read it from its first word.
     const int indent = line.indexOf(trimmed.at(0));
-    QString converted = line.mid(indent);
+    // A rule may make two commands of one (one line each); the later rules read each alone.
+    QStringList converted{line.mid(indent)};
     for (const CommandRule &rule : commandRules()) {
         if (rule.format > format)
             break;
-        if (rule.format <= from || !converted.contains(QLatin1String(rule.needle)))
+        if (rule.format <= from)
             continue;
-        auto next = rule.apply(converted, ids);
-        if (!next)
-            return next.error();
-        converted = std::move(next).value();
+        QStringList next;
+        for (const QString &command : qAsConst(converted)) {
+            if (!command.contains(QLatin1String(rule.needle))) {
+                next << command;
+                continue;
+            }
+            auto result = rule.apply(command, ids);
+            if (!result)
+                return result.error();
+            next << result.value().split(QLatin1Char('\n'));
+        }
+        converted = next;
     }
-    return line.left(indent) + converted;
+    return line.left(indent) + converted.join(QLatin1Char('\n') + line.left(indent));
 }
 
 Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from)
@@ -647,7 +769,8 @@ Result<QString> convertFunction(const QString &text, int format, const ModifierI
         auto converted = convertLine(crlf ? line.left(line.size() - 1) : line, format, ids, from);
         if (!converted)
             return Error{QStringLiteral("第 %1 行：%2").arg(n + 1).arg(converted.error().message)};
-        line = converted.value() + (crlf ? QStringLiteral("\r") : QString());
+        line = crlf ? QString(converted.value()).replace(QLatin1Char('\n'), QLatin1String("\r\n")) + QLatin1Char('\r')
+                    : converted.value();
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -656,13 +779,16 @@ Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds
 {
     PackFile out{pathFor(file.path, format), file.bytes};
     if (file.path.endsWith(QLatin1String(".mcfunction"))) {
+        bool resets = false;
+        for (const DefaultsFile &defaults : kDefaultsFiles)
+            resets |= defaults.format <= format && defaults.format > from && file.path == QLatin1String(defaults.path);
         const QString before = QString::fromUtf8(file.bytes);
-        if (!anyRuleMayApply(before, format, from))
+        if (!resets && !anyRuleMayApply(before, format, from))
             return out;
         auto text = convertFunction(before, format, ids, from);
         if (!text)
             return Error{QStringLiteral("%1 %2").arg(file.path, text.error().message)};
-        out.bytes = text.value().toUtf8();
+        out.bytes = (resets ? baseResets(text.value()) : text.value()).toUtf8();
         return out;
     }
     if (file.path == QLatin1String(layout::kTickTagPath) && format >= kOneTickFormat && from < kOneTickFormat) {
@@ -671,8 +797,12 @@ Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds
     }
     QStringList entities;
     for (const TagAddition &addition : kTagAdditions) {
-        if (addition.format <= format && addition.format > from && file.path == QLatin1String(addition.tag))
-            entities << QLatin1String(addition.entity);
+        if (addition.format <= format && addition.format > from && file.path == QLatin1String(addition.tag)) {
+            entities
+                << (addition.optional
+                        ? QStringLiteral("{\"id\": \"%1\", \"required\": false}").arg(QLatin1String(addition.entity))
+                        : QStringLiteral("\"%1\"").arg(QLatin1String(addition.entity)));
+        }
     }
     if (!entities.isEmpty()) {
         auto bytes = addToTag(file.bytes, entities);

@@ -52,7 +52,8 @@ struct CommandRule {
 };
 const QVector<CommandRule> &commandRules();
 
-// A command line as `format` reads it; comments and blank lines unchanged.
+// A command line as `format` reads it; comments and blank lines unchanged. A
+// rule may turn one command into several, one line each ("\n" between them).
 // With `from`, the line is already in the form of that format, and only the
 // later rules apply.
 Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from = 0);

@@ -67,12 +67,16 @@ private slots:
     void refusesWhatHasNoLaterForm_data();
     void refusesWhatHasNoLaterForm();
     void oneUuidNamesOneModifierPerAttribute();
+    void addedLinesTakeTheFilesLineBreak_data();
+    void addedLinesTakeTheFilesLineBreak();
     void twinChangesOnlyTheItemLine_data();
     void twinChangesOnlyTheItemLine();
     void generationDerivesTwinAndOverlayCopies();
     void rangeByRangeEqualsAllAtOnce();
     void convertsPackFiles_data();
     void convertsPackFiles();
+    void mobDefaultsByRelease_data();
+    void mobDefaultsByRelease();
     void packMetaDeclaresEveryOverlay();
     void rulesAreInReleaseOrder();
 };
@@ -92,6 +96,8 @@ void tst_ReleaseRules::convertsGeneratedLines_data()
     QTest::newRow("twin: replaceitem becomes item replace, the NBT stays")
         << "tick" << QList<int>{23, 75} << 18 << k1_17
         << "item replace entity " + skeletons + R"( with bow{Enchantments:[{id:"power",lvl:12}]})";
+    QTest::newRow("twin: power 0 is a plain bow, without glint or raw level key")
+        << "tick" << QList<int>{} << 18 << k1_17 << "item replace entity " + skeletons + " with bow";
     QTest::newRow("1.20.5: power as the enchantments component")
         << "tick" << QList<int>{23, 75} << 18 << k1_20_5
         << "item replace entity " + skeletons + R"( with bow[enchantments={levels:{"minecraft:power":12}}])";
@@ -163,20 +169,37 @@ void tst_ReleaseRules::convertsOtherForms_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("a removal finds its id through UUID and attribute: players' speed")
+    QTest::newRow(
+        "a removal finds its id through UUID and attribute, and takes the data fixer's id too: players' speed")
         << "attribute @s minecraft:generic.movement_speed modifier remove 100af762-b04b-49cb-958d-abb3cb0bcd45" << k1_21
-        << "attribute @s minecraft:generic.movement_speed modifier remove common:player_speed";
-    QTest::newRow("a removal finds its id through UUID and attribute: mobs' attack")
+        << "attribute @s minecraft:generic.movement_speed modifier remove common:player_speed\n"
+           "attribute @s minecraft:generic.movement_speed modifier remove minecraft:100af762-b04b-49cb-958d-abb3cb0bcd45";
+    QTest::newRow("a removal finds its id through UUID and attribute, and takes the data fixer's id too: mobs' attack")
         << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:generic.attack_damage modifier remove "
            "100af762-b04b-49cb-958d-abb3cb0bcd45"
         << k1_21_2
-        << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:attack_damage modifier remove common:qx_mob_attack";
+        << "execute as @e[type=#minecraft:mob] run attribute @s minecraft:attack_damage modifier remove common:qx_mob_attack\n"
+           "execute as @e[type=#minecraft:mob] run attribute @s minecraft:attack_damage modifier remove "
+           "minecraft:100af762-b04b-49cb-958d-abb3cb0bcd45";
+    QTest::newRow("the data fixer's id is the UUID in lower case, each later rule applied to both lines")
+        << "  attribute @s generic.movement_speed modifier remove 100AF762-B04B-49CB-958D-ABB3CB0BCD45" << k1_21_2
+        << "  attribute @s movement_speed modifier remove common:player_speed\n"
+           "  attribute @s movement_speed modifier remove minecraft:100af762-b04b-49cb-958d-abb3cb0bcd45";
+    QTest::newRow("before 1.21 a removal stays one line")
+        << "attribute @s minecraft:generic.movement_speed modifier remove 100af762-b04b-49cb-958d-abb3cb0bcd45"
+        << k1_20_5
+        << "attribute @s minecraft:generic.movement_speed modifier remove 100af762-b04b-49cb-958d-abb3cb0bcd45";
     QTest::newRow("a modifier's value by its id")
         << "attribute @s generic.max_health modifier value get 100af772-b04b-49cb-958d-abb3cb0bc455 10" << k1_21
         << "attribute @s generic.max_health modifier value get common:qx_mob_health 10";
     QTest::newRow("replaceitem into a block, with a count")
         << "replaceitem block 1 64 -3 container.0 minecraft:stone 2" << k1_17
         << "item replace block 1 64 -3 container.0 with minecraft:stone 2";
+    QTest::newRow("twin: a level-0 enchantment goes, the others and other NBT stay")
+        << R"(give @s bow{Enchantments:[{id:"minecraft:power",lvl:3s},{id:"punch",lvl:0s}],Unbreakable:1b})" << k1_17
+        << R"(give @s bow{Enchantments:[{id:"minecraft:power",lvl:3s}],Unbreakable:1b})";
+    QTest::newRow("twin: an item with no level above 0 is the plain item")
+        << R"(give @s bow{Enchantments:[{id:"power",lvl:0}]} 2)" << k1_17 << "give @s bow 2";
     QTest::newRow("give with two enchantments, one at level 0")
         << R"(give @s bow{Enchantments:[{id:"minecraft:power",lvl:3s},{id:"punch",lvl:0s}]})" << k1_20_5
         << R"(give @s bow[enchantments={levels:{"minecraft:power":3}}])";
@@ -235,6 +258,8 @@ void tst_ReleaseRules::refusesWhatHasNoLaterForm_data()
     QTest::newRow("a hover that shows an item")
         << R"(tellraw @s {"text":"x","hoverEvent":{"action":"show_item","contents":{"id":"stone"}}})" << k1_21_5
         << "show_item";
+    QTest::newRow("a removal by a UUID that does not read")
+        << "attribute @s generic.movement_speed modifier remove 100af762-b04b" << k1_21 << "100af762-b04b";
     QTest::newRow("a whole drop-chance list by its path")
         << "data get entity @s HandDropChances" << k1_21_5 << "HandDropChances";
 }
@@ -271,6 +296,28 @@ void tst_ReleaseRules::oneUuidNamesOneModifierPerAttribute()
              qPrintable(clash.error().message));
 }
 
+void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+    QTest::newRow("LF") << QStringLiteral("\n");
+}
+
+void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak()
+{
+    QFETCH(QString, lineBreak);
+    const QString removal = QStringLiteral("attribute @s minecraft:generic.movement_speed modifier remove ");
+    const QString text = QStringList{QStringLiteral("# first"), removal + "100af762-b04b-49cb-958d-abb3cb0bcd45",
+                                     QStringLiteral("say last")}
+                             .join(lineBreak);
+    const auto converted = generate::releases::convertFunction(text, k1_21, packModifierIds());
+    QVERIFY2(converted, qPrintable(converted.error().message));
+    QCOMPARE(converted.value(),
+             QStringList({QStringLiteral("# first"), removal + "common:player_speed",
+                          removal + "minecraft:100af762-b04b-49cb-958d-abb3cb0bcd45", QStringLiteral("say last")})
+                 .join(lineBreak));
+}
+
 void tst_ReleaseRules::twinChangesOnlyTheItemLine_data()
 {
     QTest::addColumn<QList<int>>("cvqx");
@@ -294,11 +341,13 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine()
     const QStringList twinLines = QString::fromUtf8(twin.bytes).split(QLatin1Char('\n'));
     QCOMPARE(twinLines.size(), tickLines.size());
     for (int i = 0; i < tickLines.size(); ++i) {
+        // The bow at power 0 is the plain bow.
         if (tickLines.at(i).startsWith(QLatin1String("replaceitem entity ")))
             QCOMPARE(twinLines.at(i),
                      QString(tickLines.at(i))
                          .replace(QLatin1String(" weapon "), QLatin1String(" weapon with "))
-                         .replace(QLatin1String("replaceitem"), QLatin1String("item replace")));
+                         .replace(QLatin1String("replaceitem"), QLatin1String("item replace"))
+                         .replace(QLatin1String(R"(bow{Enchantments:[{id:"power",lvl:0}]})"), QLatin1String("bow")));
         else
             QCOMPARE(twinLines.at(i), tickLines.at(i));
     }
@@ -361,30 +410,37 @@ void tst_ReleaseRules::convertsPackFiles_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("expectedPath");
-    QTest::addColumn<QStringList>("added");   // values the converted tag gains at its end
-    QTest::addColumn<QStringList>("values");  // or, when given, all its values
+    QTest::addColumn<QStringList>("added");     // values the converted tag gains at its end
+    QTest::addColumn<QStringList>("values");    // or, when given, all its values
+    QTest::addColumn<QStringList>("optional");  // optional entries it gains after `added`
 
     const QString mob = QStringLiteral("data/minecraft/tags/entity_types/mob.json");
     const QString skeleton = QStringLiteral("data/minecraft/tags/entity_types/skeleton.json");
     QTest::newRow("1.20.5 reads the plural folders and knows no breeze")
-        << mob << k1_20_5 << mob << QStringList{} << QStringList{};
+        << mob << k1_20_5 << mob << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("1.21: singular folder, the breeze among hostile mobs")
         << mob << k1_21 << "data/minecraft/tags/entity_type/mob.json" << QStringList{"minecraft:breeze"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("1.21.2: the creaking too, and optionally the creaking a heart makes (1.21.2–1.21.3)")
+        << mob << k1_21_2 << "data/minecraft/tags/entity_type/mob.json"
+        << QStringList{"minecraft:breeze", "minecraft:creaking"} << QStringList{}
+        << QStringList{"minecraft:creaking_transient"};
+    QTest::newRow("1.21.2: the piglin brute's default follow range is 12")
+        << "data/common/tags/entity_types/follow_range_12.json" << k1_21_2
+        << "data/common/tags/entity_type/follow_range_12.json" << QStringList{"minecraft:piglin_brute"} << QStringList{}
         << QStringList{};
-    QTest::newRow("1.21.2: the creaking too") << mob << k1_21_2 << "data/minecraft/tags/entity_type/mob.json"
-                                              << QStringList{"minecraft:breeze", "minecraft:creaking"} << QStringList{};
     QTest::newRow("1.21: the bogged is a skeleton")
         << skeleton << k1_21 << "data/minecraft/tags/entity_type/skeleton.json" << QStringList{"minecraft:bogged"}
-        << QStringList{};
+        << QStringList{} << QStringList{};
     QTest::newRow("twin range: the tick tag keeps both optional variants")
         << "data/common/tags/functions/tick.json" << k1_17 << "data/common/tags/functions/tick.json" << QStringList{}
-        << QStringList{};
+        << QStringList{} << QStringList{};
     QTest::newRow("1.20.5: the overlay's tick tag runs its own tick alone")
         << "data/common/tags/functions/tick.json" << k1_20_5 << "data/common/tags/functions/tick.json" << QStringList{}
-        << QStringList{"common:tick"};
+        << QStringList{"common:tick"} << QStringList{};
     QTest::newRow("1.21: the game's tick tag in the singular folder")
         << "data/minecraft/tags/functions/tick.json" << k1_21 << "data/minecraft/tags/function/tick.json"
-        << QStringList{} << QStringList{};
+        << QStringList{} << QStringList{} << QStringList{};
 }
 
 void tst_ReleaseRules::convertsPackFiles()
@@ -394,6 +450,7 @@ void tst_ReleaseRules::convertsPackFiles()
     QFETCH(QString, expectedPath);
     QFETCH(QStringList, added);
     QFETCH(QStringList, values);
+    QFETCH(QStringList, optional);
 
     const QByteArray bytes = templateFile(path);
     QVERIFY(!bytes.isEmpty());
@@ -409,7 +466,38 @@ void tst_ReleaseRules::convertsPackFiles()
         : QVariantList();
     for (const QString &value : values + added)
         expected << value;
+    for (const QString &value : optional)
+        expected << QVariantMap{{QStringLiteral("id"), value}, {QStringLiteral("required"), false}};
     QCOMPARE(document.object().value("values").toArray().toVariantList(), expected);
+}
+
+void tst_ReleaseRules::mobDefaultsByRelease_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("form");  // what every attribute line ends with
+    QTest::newRow("1.16 sets each type's default") << k1_16 << "base set ";
+    QTest::newRow("1.21.2–1.21.4 share a copy, and 1.21.2 has no base reset") << k1_21_2 << "base set ";
+    QTest::newRow("1.21.5 on: the game's own default, whatever the release") << k1_21_5 << "base reset";
+}
+
+void tst_ReleaseRules::mobDefaultsByRelease()
+{
+    QFETCH(int, format);
+    QFETCH(QString, form);
+    const QString path = QStringLiteral("data/common/functions/mob_defaults.mcfunction");
+    const auto converted = generate::releases::convertFile(PackFile{path, templateFile(path)}, format, ModifierIds());
+    QVERIFY2(converted, qPrintable(converted.error().message));
+    int lines = 0;
+    for (const QString &line : QString::fromUtf8(converted.value().bytes).split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String(" attribute ")))
+            continue;
+        ++lines;
+        QVERIFY2(line.contains(QLatin1String(" base "))
+                     && line.mid(line.indexOf(QLatin1String("base "))).startsWith(form),
+                 qPrintable(line));
+        QCOMPARE(line.endsWith(QLatin1String("base reset")), form == QLatin1String("base reset"));
+    }
+    QCOMPARE(lines, 14);
 }
 
 void tst_ReleaseRules::packMetaDeclaresEveryOverlay()

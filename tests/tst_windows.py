@@ -196,6 +196,11 @@ FIELDS = ("compress_type", "CRC", "compress_size", "file_size", "flag_bits", "cr
           "extract_version", "internal_attr", "extra", "comment")
 
 
+def is_derived(name):
+    """An overlay's copy, which the generation derives into the archive alone."""
+    return name.split("/", 1)[0].startswith("overlay_")
+
+
 def compare_archives(linux_zip, windows_zip, linux_pack, windows_pack):
     with zipfile.ZipFile(linux_zip) as a, zipfile.ZipFile(windows_zip) as b:
         left = {i.filename: i for i in a.infolist()}
@@ -214,6 +219,13 @@ def compare_archives(linux_zip, windows_zip, linux_pack, windows_pack):
                 fail("%s: deflated differently" % name)
             if a.read(name) != b.read(name):
                 fail("%s: different bytes" % name)
+            # The overlays' copies exist in the archive alone: made by each
+            # generation, with its time and a plain file's attributes.
+            if is_derived(name):
+                for info in (x, y):
+                    if info.external_attr >> 16 != 0o100644:
+                        fail("%s: attributes %o of a derived copy" % (name, info.external_attr >> 16))
+                continue
             # Normalisations: the time against each entry's own file, the
             # modes against what each platform has.
             for info, pack in ((x, linux_pack), (y, windows_pack)):
@@ -467,8 +479,10 @@ def unpacked_zip(args, wine, work, holdfile):
     files = sorted(os.path.relpath(os.path.join(d, f), pack).replace(os.sep, "/")
                    for d, _, fs in os.walk(pack) for f in fs)
     with zipfile.ZipFile(archive) as z:
-        if sorted(z.namelist()) != files:
+        if sorted(n for n in z.namelist() if not is_derived(n)) != files:
             fail("the archive does not hold the unpacked template pack")
+        if not any(is_derived(n) for n in z.namelist()):
+            fail("the archive holds no overlay copies")
     return "%s: %d entries" % (found[0], len(files))
 
 

@@ -4,5 +4,8 @@
 # start has not reset yet. At a first install QX_pack does not exist yet, and
 # the test fails as well.
 execute if score #loaded QX_pack matches 1 run function common:running
+# Players brought back from spectator, once they have respawned: @e selects
+# living entities only, so a player still on the death screen waits.
+execute as @e[type=minecraft:player,tag=QX_respawn] run function common:respawned
 # After common:uninstall: players who were offline then are set back as they join.
 execute if score #loaded QX_pack matches 2 as @a unless score @s QX_pack matches 0 run function common:leave_player

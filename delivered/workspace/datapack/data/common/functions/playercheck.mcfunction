@@ -5,8 +5,8 @@ execute as @a[scores={QX_left=1..}] run function common:welcome_back
 # New to this run: the first time here, or the first time since the pack was applied again.
 execute as @a unless score @s QX_pack = #run QX_pack run function common:join_run
 # A comparison with an unset score fails, so every score the tick lines compare
-# gets a value before they run (adding 0 keeps a score that is set). HP needs
-# none: the game sets a health score on the player's first tick.
+# gets a value before they run (adding 0 keeps a score that is set). HP is the
+# game's to write: common:join_run makes it do so.
 scoreboard players add @a death 0
 scoreboard players add @a deathF 0
 scoreboard players add @a info 0

@@ -3,6 +3,7 @@
 # online now; players offline now are set back when they join while the pack is
 # still enabled (common:loop). Mobs in unloaded chunks keep their values.
 function common:reset_mobs
+function common:mob_defaults
 execute as @e[type=minecraft:wither] run attribute @s minecraft:generic.max_health modifier remove 6f0e2c1a-3b7d-4e59-9a84-c2d1b0e5f713
 tag @e remove QX_wither
 tag @e remove QX_Skeleton_drop

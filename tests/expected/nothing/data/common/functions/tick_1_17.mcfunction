@@ -15,7 +15,7 @@ execute as @e[type=#skeleton] run attribute @s minecraft:generic.attack_damage m
 
 #小白属性
 #ATK
-item replace entity @e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with bow{Enchantments:[{id:"power",lvl:0}]}
+item replace entity @e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with bow
 tag @e[type=minecraft:skeleton] add QX_Skeleton_attack
 
 #玩家攻击间隔加长 
