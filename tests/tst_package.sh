@@ -2,13 +2,16 @@
 # Builds the Debian package from the build folder and checks it as Debian
 # would: lintian finds no tag, pedantic and informational ones included, and the control fields tell
 # the truth about fonts, section and the game releases.
-# Usage: tst_package.sh <cpack> <build folder> <source folder> <game releases>
+# Usage: tst_package.sh <cpack> <build folder> <source folder> <game releases> <hardened|sanitized>
 set -u
 
 cpack=$1
 build=$2
 source=$3
 releases=$4
+# The sanitized build goes without Debian's hardening flags (fortify needs the
+# optimisation it lacks); its package is never shipped.
+build_kind=$5
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tst_package.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -38,9 +41,13 @@ echo "--- lintian --pedantic -I $(basename "$deb")"
 cat "$tmp/lintian.out"
 echo "--- lintian exit status $lintian_status"
 no_tags() {
-    [ "$lintian_status" -eq 0 ] && ! grep -qE '^[EWIPXOC]: ' "$tmp/lintian.out"
+    tags=$(grep -E '^[EWIPXOC]: ' "$tmp/lintian.out")
+    if [ "$build_kind" = sanitized ]; then
+        tags=$(printf '%s\n' "$tags" | grep -vE '^I: oskenda: hardening-no-(fortify-functions|bindnow) ')
+    fi
+    [ "$lintian_status" -eq 0 ] && [ -z "$tags" ]
 }
-desc="lintian --pedantic -I reports no tag at all"
+desc="lintian --pedantic -I reports no tag (the sanitized build: none but its two hardening tags)"
 check no_tags
 
 desc="recommends a font with Chinese glyphs"
