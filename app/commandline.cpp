@@ -1,31 +1,15 @@
 #include "commandline.h"
 
+#include "translation.h"
+
 #include <QCommandLineParser>
 
 namespace commandline {
 
-namespace {
-
-bool isCLocale(const QByteArray &name)
-{
-    return name == "C" || name == "POSIX" || name.startsWith("C.");
-}
-
-}  // namespace
-
 bool englishMessages()
 {
-    QByteArray locale;
-    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = qgetenv(variable);
-        if (!locale.isEmpty())
-            break;
-    }
-    // gettext ignores LANGUAGE under the C locale.
-    const QByteArray languages = qgetenv("LANGUAGE");
-    const QByteArray first =
-        !languages.isEmpty() && !locale.isEmpty() && !isCLocale(locale) ? languages.split(':').constFirst() : locale;
-    return first == "en" || first.startsWith("en_") || first.startsWith("en.") || first.startsWith("en@");
+    // The language the window's translation follows.
+    return environmentTranslation() == QLatin1String("en");
 }
 
 QString versionText(const QString &program)

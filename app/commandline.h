@@ -8,9 +8,9 @@
 // What the programs answer on the command line before anything else starts.
 namespace commandline {
 
-// Whether the command-line texts are English: the locale's message language
-// (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG, as gettext reads them) is
-// English. Otherwise they are Chinese, the window's own language.
+// Whether the command-line texts are English: the window would be shown in
+// its English translation (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG, as
+// gettext reads them). Otherwise they are Chinese, the window's own language.
 bool englishMessages();
 
 // "<program> <version>" and a line break.

@@ -6,6 +6,7 @@
 #include "mywindow.h"
 #include "output/files.h"
 #include "startup.h"
+#include "translation.h"
 
 #include <QApplication>
 
@@ -46,6 +47,8 @@ int run(int argc, char *argv[])
     setUpDesktopScaling(argc, argv);
     preferRasterWindows();
     QApplication app(argc, argv);
+    forgetFittedScale();
+    installTranslation(app);
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));

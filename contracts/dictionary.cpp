@@ -1,5 +1,6 @@
 #include "contracts/dictionary.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,15 +167,15 @@ Result<Dictionary> Dictionary::load(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const auto unreadable = [&shown](const QString &why) {
-        return Error{QStringLiteral("无法读取词典文件 %1：%2").arg(quoted(shown), why)};
+        return Error{QCoreApplication::translate("Dictionary", "无法读取词典文件 %1：%2").arg(quoted(shown), why)};
     };
     int error = 0;
     const int fd = openRegularFile(path, &error);
     if (fd < 0) {
         if (error == EISDIR)
-            return unreadable(QStringLiteral("它是一个文件夹"));
+            return unreadable(QCoreApplication::translate("Dictionary", "它是一个文件夹"));
         if (error == 0)
-            return unreadable(QStringLiteral("它不是普通文件"));
+            return unreadable(QCoreApplication::translate("Dictionary", "它不是普通文件"));
         return unreadable(QString::fromLocal8Bit(std::strerror(error)));
     }
     QFile file;
@@ -194,11 +195,12 @@ Result<Dictionary> Dictionary::fromJson(const QByteArray &bytes, const QString &
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return Error{QStringLiteral("词典文件 %1 不是有效的 JSON：%2（偏移 %3）")
+        return Error{QCoreApplication::translate("Dictionary", "词典文件 %1 不是有效的 JSON：%2（偏移 %3）")
                          .arg(quoted(shown), parseError.errorString(), QString::number(parseError.offset))};
     }
     if (!document.isObject())
-        return Error{QStringLiteral("词典文件 %1 不是有效的词典：顶层必须是 JSON 对象").arg(quoted(shown))};
+        return Error{QCoreApplication::translate("Dictionary", "词典文件 %1 不是有效的词典：顶层必须是 JSON 对象")
+                         .arg(quoted(shown))};
     return fromObject(document.object(), QFileInfo(path).fileName(), IntegerMemberScanner(bytes).scan());
 }
 
@@ -216,9 +218,11 @@ Result<QString> Dictionary::name(int key) const
     const QString k = QString::number(key);
     const auto it = m_object.constFind(k);
     if (it == m_object.constEnd())
-        return Error{QStringLiteral("词典文件 %1 缺少键 %2").arg(quoted(m_fileName), quoted(k))};
+        return Error{
+            QCoreApplication::translate("Dictionary", "词典文件 %1 缺少键 %2").arg(quoted(m_fileName), quoted(k))};
     if (!it.value().isString())
-        return Error{QStringLiteral("词典文件 %1 中键 %2 的值不是文本").arg(quoted(m_fileName), quoted(k))};
+        return Error{QCoreApplication::translate("Dictionary", "词典文件 %1 中键 %2 的值不是文本")
+                         .arg(quoted(m_fileName), quoted(k))};
     return it.value().toString();
 }
 
@@ -227,10 +231,12 @@ Result<Number> Dictionary::factor(int key) const
     const QString k = QString::number(key);
     const auto it = m_object.constFind(k);
     if (it == m_object.constEnd())
-        return Error{QStringLiteral("词典文件 %1 缺少键 %2").arg(quoted(m_fileName), quoted(k))};
+        return Error{
+            QCoreApplication::translate("Dictionary", "词典文件 %1 缺少键 %2").arg(quoted(m_fileName), quoted(k))};
     const QJsonValue value = it.value();
     if (!value.isDouble())
-        return Error{QStringLiteral("词典文件 %1 中键 %2 的值不是数字").arg(quoted(m_fileName), quoted(k))};
+        return Error{QCoreApplication::translate("Dictionary", "词典文件 %1 中键 %2 的值不是数字")
+                         .arg(quoted(m_fileName), quoted(k))};
     const QVariant variant = value.toVariant();
     if (m_integerKeys.contains(k) && variant.userType() == QMetaType::LongLong)
         return Number::integer(variant.toLongLong());

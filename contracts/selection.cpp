@@ -3,6 +3,7 @@
 #include "contracts/catalogue.h"
 #include "contracts/numberforms.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -55,14 +56,14 @@ QString listsTrace(const Selection &selection)
 
 Result<QString> summaryText(const Selection &selection, const Dictionaries &dictionaries)
 {
-    QString text = QStringLiteral("常规合约\n您选择了：\n");
+    QString text = QCoreApplication::translate("Selection", "常规合约\n您选择了：\n");
     for (int code : selection.cvqx) {
         const auto name = dictionaries.cvqx.name(familyKey(code));
         if (!name)
             return name.error();
         text += name.value() + QLatin1Char('+') + QString::number(levelOf(code)) + QLatin1Char('\n');
     }
-    text += QStringLiteral("\n倍率合约\n您选择了：\n");
+    text += QCoreApplication::translate("Selection", "\n倍率合约\n您选择了：\n");
     for (int code : selection.mpqx) {
         const auto name = dictionaries.mpqx.name(code);
         if (!name)
@@ -90,7 +91,8 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
     // An infinite or NaN level has no truncated integer, no archive name and
     // no place on the display: refuse it rather than show something made up.
     if (!std::isfinite(level.toDouble())) {
-        return Error{QStringLiteral("词典文件 \"%1\" 中的倍率使合约等级超出数值范围").arg(factors.fileName())};
+        return Error{QCoreApplication::translate("Selection", "词典文件 \"%1\" 中的倍率使合约等级超出数值范围")
+                         .arg(factors.fileName())};
     }
     // The pack keeps the truncated level in a scoreboard, which the game holds
     // in 32 bits; a wider one would be read back as some other number.
@@ -101,9 +103,10 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
         for (int code : selection.mpqx)
             keys.append(QLatin1Char('"') + QString::number(code) + QLatin1Char('"'));
         return Error{
-            QStringLiteral("词典文件 \"%1\" 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）")
-                .arg(factors.fileName(), keys.join(QStringLiteral("、")), numberforms::truncatedInteger(level),
-                     QString::number(std::numeric_limits<qint32>::min()),
+            QCoreApplication::translate(
+                "Selection", "词典文件 \"%1\" 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）")
+                .arg(factors.fileName(), keys.join(QCoreApplication::translate("Selection", "、")),
+                     numberforms::truncatedInteger(level), QString::number(std::numeric_limits<qint32>::min()),
                      QString::number(std::numeric_limits<qint32>::max()))};
     }
     return level;
@@ -111,7 +114,8 @@ Result<Number> contractLevel(const Selection &selection, const Dictionary &facto
 
 QString levelTooWideMessage(const QString &shown, int digits)
 {
-    return QStringLiteral("合约等级 %1 超出等级显示的 %2 位数字").arg(shown, QString::number(digits));
+    return QCoreApplication::translate("Selection", "合约等级 %1 超出等级显示的 %2 位数字")
+        .arg(shown, QString::number(digits));
 }
 
 Result<std::optional<Conflict>> findConflict(const Selection &selection, const Dictionaries &dictionaries)
@@ -156,8 +160,9 @@ Result<std::optional<Conflict>> findConflict(const Selection &selection, const D
 
 QString conflictMessage(const Conflict &conflict, bool generation)
 {
-    const QString message = QStringLiteral("<%1>与<%2>不能同时选择！").arg(conflict.first, conflict.second);
-    return generation ? QStringLiteral("生成出错!：") + message : message;
+    const QString message =
+        QCoreApplication::translate("Selection", "<%1>与<%2>不能同时选择！").arg(conflict.first, conflict.second);
+    return generation ? QCoreApplication::translate("Selection", "生成出错!：") + message : message;
 }
 
 }  // namespace contracts

@@ -2,6 +2,7 @@
 
 #include "output/files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -84,38 +85,39 @@ QString reason(const zip_error_t *error)
 
 Error cannotList(const QByteArray &folder, int error)
 {
-    return Error{QStringLiteral("无法读取文件夹 %1：%2").arg(shown(folder), reason(error))};
+    return Error{QCoreApplication::translate("Archive", "无法读取文件夹 %1：%2").arg(shown(folder), reason(error))};
 }
 
 Error cannotRead(const QByteArray &file, const QString &why)
 {
-    return Error{QStringLiteral("无法读取文件 %1：%2").arg(shown(file), why)};
+    return Error{QCoreApplication::translate("Archive", "无法读取文件 %1：%2").arg(shown(file), why)};
 }
 
 Error cannotWriteArchive(const QByteArray &archive, const QString &why)
 {
-    return Error{QStringLiteral("无法写入压缩包 %1：%2").arg(shown(archive), why)};
+    return Error{QCoreApplication::translate("Archive", "无法写入压缩包 %1：%2").arg(shown(archive), why)};
 }
 
 Error notRegular(const QByteArray &path)
 {
-    return Error{QStringLiteral("无法打包 %1：它不是普通文件").arg(shown(path))};
+    return Error{QCoreApplication::translate("Archive", "无法打包 %1：它不是普通文件").arg(shown(path))};
 }
 
 // Packed as it was when the walk found it, or not at all.
 Error changedWhilePacked(const QByteArray &path, const QString &how)
 {
     return Error{
-        QStringLiteral("无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成").arg(shown(path), how)};
+        QCoreApplication::translate("Archive", "无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成")
+            .arg(shown(path), how)};
 }
 
 // seen: the size when opened, or what reading it gave.
 Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t seen, bool read)
 {
-    return changedWhilePacked(
-        path,
-        (read ? QStringLiteral("列出时 %1 字节，读到 %2 字节") : QStringLiteral("列出时 %1 字节，打开时 %2 字节"))
-            .arg(QString::number(listed), QString::number(seen)));
+    return changedWhilePacked(path,
+                              (read ? QCoreApplication::translate("Archive", "列出时 %1 字节，读到 %2 字节")
+                                    : QCoreApplication::translate("Archive", "列出时 %1 字节，打开时 %2 字节"))
+                                  .arg(QString::number(listed), QString::number(seen)));
 }
 
 // The modification time to the nanosecond where the platform records it.
@@ -167,9 +169,10 @@ Status checkTime(const QByteArray &path, time_t mtime)
     if (year >= 1980 && year <= 2107)
         return success();
     const QString when = QDateTime::fromSecsSinceEpoch(mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return Error{
-        QStringLiteral("无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
-            .arg(shown(path), when, year < 1980 ? QStringLiteral("早于 1980 年") : QStringLiteral("晚于 2107 年"))};
+    return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
+                     .arg(shown(path), when,
+                          year < 1980 ? QCoreApplication::translate("Archive", "早于 1980 年")
+                                      : QCoreApplication::translate("Archive", "晚于 2107 年"))};
 }
 
 struct ArchiveDiscard {
@@ -336,7 +339,8 @@ public:
     Status add(const QByteArray &name, const QByteArray &path, const struct stat &st)
     {
         const auto failed = [&] {
-            return Error{QStringLiteral("无法打包文件 %1：%2").arg(shown(path), reason(zip_get_error(m_zip)))};
+            return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：%2")
+                             .arg(shown(path), reason(zip_get_error(m_zip)))};
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), modifiedAt(st)});
         return addEntry(name, st.st_mtime, st.st_mode, failed);
@@ -347,8 +351,9 @@ public:
     Status add(const QByteArray &name, const QByteArray &bytes, time_t mtime, const QByteArray &archive)
     {
         const auto failed = [&] {
-            return cannotWriteArchive(
-                archive, QStringLiteral("%1：%2").arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
+            return cannotWriteArchive(archive,
+                                      QCoreApplication::translate("Archive", "%1：%2")
+                                          .arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), timespec{mtime, 0}, &bytes});
         return addEntry(name, mtime, S_IFREG | 0644, failed);
@@ -477,7 +482,8 @@ private:
             if (zip_uint64_t(st.st_size) != entry.size)
                 return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
             if (!sameTime(modifiedAt(st), entry.mtime))
-                return fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
+                return fail(changedWhilePacked(m_path, QCoreApplication::translate("Archive", "修改时间变了")),
+                            ZIP_ER_CHANGED, 0);
         }
         if (m_input.empty())
             m_input.resize(kReadBuffer);
@@ -527,7 +533,8 @@ private:
                 }
                 struct stat st;
                 if (m_atEnd && ::fstat(m_file.get(), &st) == 0 && !sameTime(modifiedAt(st), m_entry->mtime)) {
-                    fail(changedWhilePacked(m_path, QStringLiteral("修改时间变了")), ZIP_ER_CHANGED, 0);
+                    fail(changedWhilePacked(m_path, QCoreApplication::translate("Archive", "修改时间变了")),
+                         ZIP_ER_CHANGED, 0);
                     return -1;
                 }
                 m_stream.next_in = m_input.data();
@@ -632,7 +639,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
         }
         // A name with a lone surrogate has no UTF-8 form.
         if (QString::fromUtf8(name) != text)
-            return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+            return Error{
+                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
         // Behind a link, the file linked to; a dangling link fails here.
         WIN32_FILE_ATTRIBUTE_DATA file;
         if (!GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &file))
@@ -726,7 +734,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
             return notRegular(path);
         const QByteArray entryName = prefix + name;
         if (!isUtf8(entryName))
-            return Error{QStringLiteral("无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+            return Error{
+                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
         const Status time = checkTime(path, st.st_mtime);
         if (!time)
             return time;
@@ -786,7 +795,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
     Replacement replacement;
     if (const int created = replacement.open(target); created != 0)
-        return Error{QStringLiteral("无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
+        return Error{
+            QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
     output.setFile(replacement.fd());
     if (zip_close(zip.get()) != 0) {
         const int systemError = errno;
@@ -812,7 +822,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
             return cannotWriteArchive(target, reason(written));
     }
     if (const int committed = replacement.commit(); committed != 0)
-        return cannotWriteArchive(target, committed == EISDIR ? QStringLiteral("它是一个文件夹") : reason(committed));
+        return cannotWriteArchive(
+            target, committed == EISDIR ? QCoreApplication::translate("Archive", "它是一个文件夹") : reason(committed));
     return success();
 }
 
@@ -829,7 +840,7 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     struct stat st;
     if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
 #endif
-        return cannotWriteArchive(target, QStringLiteral("它是一个文件夹"));
+        return cannotWriteArchive(target, QCoreApplication::translate("Archive", "它是一个文件夹"));
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     t_outOfMemory = false;

@@ -1,5 +1,6 @@
 #include "output/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -156,11 +157,12 @@ Status writeTextFile(const QString &path, const QString &text)
     const auto failed = [&path](int error) {
         if (error == ENOMEM)
             return outOfMemory();
-        return Error{QStringLiteral("无法写入文件 \"%1\"：%2")
+        return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
     };
     const auto notWritable = [&path] {
-        return Error{QStringLiteral("无法写入文件 \"%1\"：它不是普通文件").arg(QDir::toNativeSeparators(path))};
+        return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：它不是普通文件")
+                         .arg(QDir::toNativeSeparators(path))};
     };
 
     QByteArray target = QFile::encodeName(path);
@@ -196,7 +198,7 @@ Status writeTextFile(const QString &path, const QString &text)
 
 Error outOfMemory()
 {
-    return Error{QStringLiteral("内存不足")};
+    return Error{QCoreApplication::translate("Files", "内存不足")};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "output/files_win.h"
 #include "output/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -114,9 +115,9 @@ QString errorReason(int error)
 {
     switch (error) {
     case kFileInUse:
-        return QStringLiteral("另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试");
+        return QCoreApplication::translate("Files", "另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试");
     case kReadOnlyFile:
-        return QStringLiteral("它是只读文件");
+        return QCoreApplication::translate("Files", "它是只读文件");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -261,7 +262,8 @@ Status writeTextFile(const QString &path, const QString &text)
     bytes.replace('\n', "\r\n");
 
     const auto failed = [&path](int error) {
-        return Error{QStringLiteral("无法写入文件 \"%1\"：%2").arg(QDir::toNativeSeparators(path), errorReason(error))};
+        return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
+                         .arg(QDir::toNativeSeparators(path), errorReason(error))};
     };
 
     const QByteArray target = fileSystemName(path);
@@ -280,7 +282,7 @@ Status writeTextFile(const QString &path, const QString &text)
 
 Error outOfMemory()
 {
-    return Error{QStringLiteral("内存不足")};
+    return Error{QCoreApplication::translate("Files", "内存不足")};
 }
 
 // The lock is the lock file opened for writing with no one else let write:

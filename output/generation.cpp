@@ -78,19 +78,23 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
         bool known = false;
         const qint64 pid = lines.value(0).toLongLong(&known);
         if (!known || lines.size() < 3)
-            return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
+            return Error{QCoreApplication::translate(
+                             "Generation", "基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
                              .arg(quoted(baseFolder), QString::number(kLockWaitSeconds))};
-        return Error{QStringLiteral("基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
-                                    "请等它结束后再生成")
+        return Error{QCoreApplication::translate(
+                         "Generation",
+                         "基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
+                         "请等它结束后再生成")
                          .arg(quoted(baseFolder), QString::fromUtf8(lines.at(1)), QString::number(pid),
                               QString::fromUtf8(lines.at(2)), QString::number(kLockWaitSeconds))};
     }
     case LockFile::State::NotAFile: {
-        const QString what = lock.error() == EISDIR ? QStringLiteral("它是一个文件夹")
-            : lock.error() == ELOOP                 ? QStringLiteral("它是一个符号链接")
-                                                    : QStringLiteral("它不是普通文件");
+        const QString what = lock.error() == EISDIR ? QCoreApplication::translate("Generation", "它是一个文件夹")
+            : lock.error() == ELOOP ? QCoreApplication::translate("Generation", "它是一个符号链接")
+                                    : QCoreApplication::translate("Generation", "它不是普通文件");
         return Error{
-            QStringLiteral("无法使用锁文件 %1：%2，不是生成留下的锁；请移走它后再生成").arg(quoted(path), what)};
+            QCoreApplication::translate("Generation", "无法使用锁文件 %1：%2，不是生成留下的锁；请移走它后再生成")
+                .arg(quoted(path), what)};
     }
     case LockFile::State::Failed:
     case LockFile::State::Taken:
@@ -98,7 +102,8 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
     }
     if (lock.error() == ENOMEM)
         return outOfMemory();
-    return Error{QStringLiteral("无法创建锁文件 %1：%2").arg(quoted(path), systemReason(lock.error()))};
+    return Error{QCoreApplication::translate("Generation", "无法创建锁文件 %1：%2")
+                     .arg(quoted(path), systemReason(lock.error()))};
 }
 
 }  // namespace
@@ -118,11 +123,12 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
     QFile meta(metaPath);
     if (!meta.open(QIODevice::ReadOnly))
-        return Error{QStringLiteral("无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
+        return Error{
+            QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
     const QStringList problems = releases::packMetaProblems(meta.readAll());
     if (!problems.isEmpty())
-        return Error{
-            QStringLiteral("%1 与本版本的覆盖层不符：%2").arg(quoted(metaPath), problems.join(QStringLiteral("；")))};
+        return Error{QCoreApplication::translate("Generation", "%1 与本版本的覆盖层不符：%2")
+                         .arg(quoted(metaPath), problems.join(QCoreApplication::translate("Generation", "；")))};
     const auto overlays = releases::overlayFiles(packFolder);
     if (!overlays)
         return overlays.error();
@@ -145,17 +151,17 @@ QString archivePath(const QString &baseFolder, const Number &level)
 
 QString successMessage(const Number &level)
 {
-    return QStringLiteral("生成成功!\n您的合约等级为") + numberforms::levelText(level);
+    return QCoreApplication::translate("Generation", "生成成功!\n您的合约等级为") + numberforms::levelText(level);
 }
 
 QString failureMessage(const Error &error)
 {
-    return QStringLiteral("生成失败：") + error.message;
+    return QCoreApplication::translate("Generation", "生成失败：") + error.message;
 }
 
 Error noGenerationRunning()
 {
-    return Error{QStringLiteral("没有进行中的生成")};
+    return Error{QCoreApplication::translate("Generation", "没有进行中的生成")};
 }
 
 Generation::Generation(const QString &baseFolder)

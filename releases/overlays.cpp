@@ -1,5 +1,6 @@
 #include "releases/overlays.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -50,7 +51,8 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
     for (const ReleaseRange &range : overlayRanges()) {
         auto copy = convertFile(PackFile{file.path, previous}, range.format, ids, qMax(from, first));
         if (!copy)
-            return Error{QStringLiteral("%1（%2）").arg(copy.error().message, QLatin1String(range.releases))};
+            return Error{QCoreApplication::translate("Overlays", "%1（%2）")
+                             .arg(copy.error().message, QLatin1String(range.releases))};
         previous = copy.value().bytes;
         copy.value().path = overlayPath(file.path, range);
         copies << std::move(copy).value();
@@ -159,7 +161,8 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Error{QStringLiteral("无法读取文件 \"%1\"：%2").arg(path, file.errorString())};
+            return Error{
+                QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, file.errorString())};
         files << PackFile{relative, file.readAll()};
     }
     std::sort(files.begin(), files.end(), [](const PackFile &a, const PackFile &b) { return a.path < b.path; });
@@ -232,14 +235,14 @@ QStringList packMetaProblems(const QByteArray &packMeta)
             const QString shown = it.value().isArray()
                 ? QString::fromUtf8(QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact))
                 : QString::number(it.value().toInt());
-            problems << QStringLiteral("pack.%1 应为 %2").arg(it.key(), shown);
+            problems << QCoreApplication::translate("Overlays", "pack.%1 应为 %2").arg(it.key(), shown);
         }
     }
     const QJsonArray entries = overlayEntries();
     const QJsonArray declared =
         root.value(QLatin1String("overlays")).toObject().value(QLatin1String("entries")).toArray();
     if (declared != entries) {
-        problems << QStringLiteral("overlays.entries 应为 %1")
+        problems << QCoreApplication::translate("Overlays", "overlays.entries 应为 %1")
                         .arg(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
     }
     return problems;

@@ -2,6 +2,7 @@
 
 #include "releases/commandtext.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -98,7 +99,7 @@ Result<QString> replaceItem(const QString &text, const ModifierIds &)
         // entity TARGET SLOT ITEM, block X Y Z SLOT ITEM
         const int item = kind == QLatin1String("entity") ? c + 4 : kind == QLatin1String("block") ? c + 6 : -1;
         if (item < 0 || item >= line.words.size())
-            return ruleError(QStringLiteral("replaceitem 缺少物品"));
+            return ruleError(QCoreApplication::translate("ReleaseRules", "replaceitem 缺少物品"));
         edits << Edit{line.words.at(c), QStringLiteral("item replace")}
               << Edit{Span{line.words.at(item).begin, line.words.at(item).begin}, QStringLiteral("with ")};
     }
@@ -111,13 +112,38 @@ Result<int> enchantmentLevel(const Tree &tree, int entry)
     const int id = tree.member(entry, QStringLiteral("id"));
     const int lvl = tree.member(entry, QStringLiteral("lvl"));
     if (id < 0 || lvl < 0)
-        return ruleError(QStringLiteral("附魔缺少 id 或 lvl"));
+        return ruleError(QCoreApplication::translate("ReleaseRules", "附魔缺少 id 或 lvl"));
     bool ok = false;
     const int level =
         QString(tree.nodes.at(lvl).text).remove(QRegularExpression(QStringLiteral("[bBsSlL]$"))).toInt(&ok);
     if (!ok || level < 0 || level > 255)
-        return ruleError(QStringLiteral("附魔等级“%1”不在 0 到 255 之间").arg(tree.nodes.at(lvl).text));
+        return ruleError(
+            QCoreApplication::translate("ReleaseRules", "附魔等级“%1”不在 0 到 255 之间").arg(tree.nodes.at(lvl).text));
     return level;
+}
+
+// An item stack that carries NBT: its word, the id before the brace, and
+// the compound read.
+struct ItemNbt {
+    Word item;
+    QString id;
+    Tree tree;
+};
+
+// Every item stack of the line that carries NBT; fails on NBT that does not read.
+Result<QVector<ItemNbt>> itemNbt(const QString &text)
+{
+    QVector<ItemNbt> found;
+    for (const Word &item : itemStacks(Line(text))) {
+        const int brace = item.text.indexOf(QLatin1Char('{'));
+        if (brace < 0)
+            continue;
+        Tree tree = commandtext::parseValue(text, item.begin + brace);
+        if (!tree.ok() || tree.nodes.first().end != item.end)
+            return ruleError(QCoreApplication::translate("ReleaseRules", "物品“%1”的 NBT 无法读取").arg(item.text));
+        found << ItemNbt{item, item.text.left(brace), std::move(tree)};
+    }
+    return found;
 }
 
 // Enchantments at level 0 enchant nothing, yet the item glints and its
@@ -125,14 +151,12 @@ Result<int> enchantmentLevel(const Tree &tree, int entry)
 // they go, and an item left without any is the plain item.
 Result<QString> levelZeroEnchantments(const QString &text, const ModifierIds &)
 {
+    const auto stacks = itemNbt(text);
+    if (!stacks)
+        return stacks.error();
     QVector<Edit> edits;
-    for (const Word &item : itemStacks(Line(text))) {
-        const int brace = item.text.indexOf(QLatin1Char('{'));
-        if (brace < 0)
-            continue;
-        const Tree tree = commandtext::parseValue(text, item.begin + brace);
-        if (!tree.ok() || tree.nodes.first().end != item.end)
-            return ruleError(QStringLiteral("物品“%1”的 NBT 无法读取").arg(item.text));
+    for (const ItemNbt &stack : stacks.value()) {
+        const Tree &tree = stack.tree;
         QStringList members;
         bool dropped = false;
         for (int member : tree.nodes.first().children) {
@@ -158,9 +182,10 @@ Result<QString> levelZeroEnchantments(const QString &text, const ModifierIds &)
         }
         if (!dropped)
             continue;
-        const QString id = item.text.left(brace);
-        edits << Edit{
-            item, members.isEmpty() ? id : id + QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')};
+        edits << Edit{stack.item,
+                      members.isEmpty()
+                          ? stack.id
+                          : stack.id + QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')};
     }
     return commandtext::applyEdits(text, edits);
 }
@@ -180,7 +205,7 @@ Result<QString> operationNames(const QString &text, const ModifierIds &)
         // modifier add UUID NAME AMOUNT OPERATION
         const QString operation = line.word(c + 8);
         if (!renamed.contains(operation))
-            return ruleError(QStringLiteral("未知的修饰符运算“%1”").arg(operation));
+            return ruleError(QCoreApplication::translate("ReleaseRules", "未知的修饰符运算“%1”").arg(operation));
         edits << Edit{line.words.at(c + 8), renamed.value(operation)};
     }
     return commandtext::applyEdits(text, edits);
@@ -199,19 +224,18 @@ Result<QString> itemComponents(const QString &text, const ModifierIds &)
     // The needle "{" finds every JSON text too; only these commands hold items.
     if (!text.contains(QLatin1String("item replace")) && !text.contains(QLatin1String("give ")))
         return text;
+    const auto stacks = itemNbt(text);
+    if (!stacks)
+        return stacks.error();
     QVector<Edit> edits;
-    for (const Word &item : itemStacks(Line(text))) {
-        const int brace = item.text.indexOf(QLatin1Char('{'));
-        if (brace < 0)
-            continue;
-        const Tree tree = commandtext::parseValue(text, item.begin + brace);
-        if (!tree.ok() || tree.nodes.first().end != item.end)
-            return ruleError(QStringLiteral("物品“%1”的 NBT 无法读取").arg(item.text));
+    for (const ItemNbt &stack : stacks.value()) {
+        const Tree &tree = stack.tree;
         QStringList levels;
         for (int member : tree.nodes.first().children) {
             const Node &node = tree.nodes.at(member);
             if (node.keyText != QLatin1String("Enchantments") || node.kind != Node::List)
-                return ruleError(QStringLiteral("物品 NBT 中的“%1”没有对应的物品组件").arg(node.keyText));
+                return ruleError(QCoreApplication::translate("ReleaseRules", "物品 NBT 中的“%1”没有对应的物品组件")
+                                     .arg(node.keyText));
             for (int entry : node.children) {
                 auto level = enchantmentLevel(tree, entry);
                 if (!level)
@@ -222,11 +246,11 @@ Result<QString> itemComponents(const QString &text, const ModifierIds &)
                                   .arg(qualified(tree.nodes.at(id).text), QString::number(level.value()));
             }
         }
-        const QString id = item.text.left(brace);
-        edits << Edit{item,
-                      levels.isEmpty()
-                          ? id
-                          : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(id, levels.join(QLatin1Char(',')))};
+        edits << Edit{
+            stack.item,
+            levels.isEmpty()
+                ? stack.id
+                : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(stack.id, levels.join(QLatin1Char(',')))};
     }
     return commandtext::applyEdits(text, edits);
 }
@@ -248,7 +272,7 @@ Result<QString> modifierIds(const QString &text, const ModifierIds &ids)
         } else if (action == QLatin1String("value") && line.word(c + 5) == QLatin1String("get") && line.has(c, 7)) {
             uuid = last = c + 6;
         } else if (!action.isEmpty()) {
-            return ruleError(QStringLiteral("无法识别的修饰符命令"));
+            return ruleError(QCoreApplication::translate("ReleaseRules", "无法识别的修饰符命令"));
         } else {
             continue;
         }
@@ -257,8 +281,10 @@ Result<QString> modifierIds(const QString &text, const ModifierIds &ids)
             continue;
         const QString id = ids.idFor(line.word(uuid), line.word(c + 2));
         if (id.isEmpty()) {
-            return ruleError(QStringLiteral("包中没有命令以名称添加修饰符 %1（属性 %2），它在 1.21 起的 id 无从得知")
-                                 .arg(line.word(uuid), line.word(c + 2)));
+            return ruleError(
+                QCoreApplication::translate("ReleaseRules",
+                                            "包中没有命令以名称添加修饰符 %1（属性 %2），它在 1.21 起的 id 无从得知")
+                    .arg(line.word(uuid), line.word(c + 2)));
         }
         edits << Edit{Span{line.words.at(uuid).begin, line.words.at(last).end}, id};
     }
@@ -280,7 +306,7 @@ Result<QString> legacyRemovals(const QString &text, const ModifierIds &)
         const Word &uuid = line.words.at(c + 5);
         const QUuid parsed = QUuid::fromString(uuid.text);
         if (parsed.isNull())
-            return ruleError(QStringLiteral("修饰符 UUID“%1”无法读取").arg(uuid.text));
+            return ruleError(QCoreApplication::translate("ReleaseRules", "修饰符 UUID“%1”无法读取").arg(uuid.text));
         removals << commandtext::applyEdits(
             text, {Edit{uuid, QStringLiteral("minecraft:") + parsed.toString(QUuid::WithoutBraces).toLower()}});
     }
@@ -345,7 +371,8 @@ Result<QString> textEvents(const QString &text, const ModifierIds &)
                 renamedKey(text, event.key, hover ? QStringLiteral("hover_event") : QStringLiteral("click_event"))};
             if (hover) {
                 if (actionName != QLatin1String("show_text"))
-                    return ruleError(QStringLiteral("悬停事件“%1”没有新写法").arg(actionName));
+                    return ruleError(
+                        QCoreApplication::translate("ReleaseRules", "悬停事件“%1”没有新写法").arg(actionName));
                 const int contents = tree.member(n, QStringLiteral("contents"));
                 if (contents >= 0)
                     edits << Edit{tree.nodes.at(contents).key,
@@ -354,7 +381,7 @@ Result<QString> textEvents(const QString &text, const ModifierIds &)
             }
             const int value = tree.member(n, QStringLiteral("value"));
             if (!clickField.contains(actionName) || value < 0)
-                return ruleError(QStringLiteral("点击事件“%1”没有新写法").arg(actionName));
+                return ruleError(QCoreApplication::translate("ReleaseRules", "点击事件“%1”没有新写法").arg(actionName));
             const Node &field = tree.nodes.at(value);
             edits << Edit{field.key, renamedKey(text, field.key, clickField.value(actionName))};
             // The page is a number now.
@@ -414,7 +441,9 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
             }
             const QStringList slotNames = dropChanceSlots().value(node.keyText);
             if (node.kind != Node::List || node.children.size() > slotNames.size())
-                return ruleError(QStringLiteral("“%1”应为最多 %2 个数的列表").arg(node.keyText).arg(slotNames.size()));
+                return ruleError(QCoreApplication::translate("ReleaseRules", "“%1”应为最多 %2 个数的列表")
+                                     .arg(node.keyText)
+                                     .arg(slotNames.size()));
             for (int i = 0; i < node.children.size(); ++i)
                 chances << slotNames.at(i) + QLatin1Char(':') + tree.nodes.at(node.children.at(i)).text;
             if (firstChance < 0) {
@@ -442,7 +471,8 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
         const QStringList slotNames = dropChanceSlots().value(match.captured(1));
         const int index = match.captured(2).isEmpty() ? -1 : match.captured(2).toInt();
         if (index < 0 || index >= slotNames.size())
-            return ruleError(QStringLiteral("NBT 路径“%1”没有对应的槽位").arg(nbtPath.text));
+            return ruleError(
+                QCoreApplication::translate("ReleaseRules", "NBT 路径“%1”没有对应的槽位").arg(nbtPath.text));
         edits << Edit{Span{nbtPath.begin, nbtPath.begin + match.capturedEnd()},
                       QStringLiteral("drop_chances.") + slotNames.at(index)};
     }
@@ -516,7 +546,8 @@ Result<QString> gameRules(const QString &text, const ModifierIds &)
         const QString rule = line.word(c + 1);
         const QString id = gameRuleIds().value(rule);
         if (id.isEmpty())
-            return ruleError(QStringLiteral("游戏规则“%1”在 1.21.11 起没有同义的新 id").arg(rule));
+            return ruleError(
+                QCoreApplication::translate("ReleaseRules", "游戏规则“%1”在 1.21.11 起没有同义的新 id").arg(rule));
         edits << Edit{line.words.at(c + 1), id};
     }
     return commandtext::applyEdits(text, edits);
@@ -592,7 +623,7 @@ Result<QByteArray> addToTag(const QByteArray &bytes, const QStringList &entities
     const Tree tree = commandtext::parseValue(text);
     const int values = tree.member(0, QStringLiteral("values"));
     if (values < 0 || tree.nodes.at(values).kind != Node::List || tree.nodes.at(values).children.isEmpty())
-        return ruleError(QStringLiteral("标签文件没有非空的 values 列表"));
+        return ruleError(QCoreApplication::translate("ReleaseRules", "标签文件没有非空的 values 列表"));
     const Node &last = tree.nodes.at(tree.nodes.at(values).children.last());
     const int lineStart = text.lastIndexOf(QLatin1Char('\n'), last.begin) + 1;
     const QString indent = text.mid(lineStart, last.begin - lineStart);
@@ -679,12 +710,13 @@ Status ModifierIds::read(const QString &functionText, const QString &fileName)
                 continue;
             const QString key = line.word(c + 5).toLower() + QLatin1Char('|') + attributeKey(line.word(c + 2));
             const QString name = line.word(c + 6).toLower();
-            const QString where = QStringLiteral("%1 第 %2 行").arg(fileName).arg(n + 1);
+            const QString where = QCoreApplication::translate("ReleaseRules", "%1 第 %2 行").arg(fileName).arg(n + 1);
             if (!validId.match(name).hasMatch())
-                return Error{QStringLiteral("%1：修饰符名称“%2”不能用作 id").arg(where, line.word(c + 6))};
+                return Error{QCoreApplication::translate("ReleaseRules", "%1：修饰符名称“%2”不能用作 id")
+                                 .arg(where, line.word(c + 6))};
             const QString known = m_names.value(key);
             if (!known.isEmpty() && known != name) {
-                return Error{QStringLiteral("%1：修饰符 %2 在同一属性上已以“%3”命名（%4）")
+                return Error{QCoreApplication::translate("ReleaseRules", "%1：修饰符 %2 在同一属性上已以“%3”命名（%4）")
                                  .arg(where, line.word(c + 5), known, m_origins.value(key))};
             }
             m_names.insert(key, name);
@@ -768,7 +800,8 @@ Result<QString> convertFunction(const QString &text, int format, const ModifierI
         const bool crlf = line.endsWith(QLatin1Char('\r'));
         auto converted = convertLine(crlf ? line.left(line.size() - 1) : line, format, ids, from);
         if (!converted)
-            return Error{QStringLiteral("第 %1 行：%2").arg(n + 1).arg(converted.error().message)};
+            return Error{
+                QCoreApplication::translate("ReleaseRules", "第 %1 行：%2").arg(n + 1).arg(converted.error().message)};
         line = crlf ? QString(converted.value()).replace(QLatin1Char('\n'), QLatin1String("\r\n")) + QLatin1Char('\r')
                     : converted.value();
     }
@@ -807,7 +840,7 @@ Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds
     if (!entities.isEmpty()) {
         auto bytes = addToTag(file.bytes, entities);
         if (!bytes)
-            return Error{QStringLiteral("%1：%2").arg(file.path, bytes.error().message)};
+            return Error{QCoreApplication::translate("ReleaseRules", "%1：%2").arg(file.path, bytes.error().message)};
         out.bytes = bytes.value();
     }
     return out;

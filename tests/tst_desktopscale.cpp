@@ -6,6 +6,9 @@
 
 #include "testsupport.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Every wait in this test is bounded by this.
@@ -48,6 +51,8 @@ private slots:
     void windowScalesWithAnnouncedDpi_data();
     void windowScalesWithAnnouncedDpi();
     void windowCarriesApplicationIcon();
+    void windowFollowsTheLocale_data();
+    void windowFollowsTheLocale();
     void windowIconAtEveryScale_data();
     void windowIconAtEveryScale();
     void windowLoadsNothingItNeverUses_data();
@@ -56,12 +61,17 @@ private slots:
 private:
     testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
     void loadResources(const QByteArray &resources);
-    void startWindow();
+    void startWindow(const QStringList &locale = {});
     XWindow mappedWindow();
     QStringList mappedFiles();
     QList<QSize> drawnIconSizes(const QString &windowId);
 
+    QString startServer(QProcess &server, const QString &screen);
+
+    // A large screen, a laptop's and a small one: screen size to the server's display.
     QProcess m_server;
+    std::vector<std::unique_ptr<QProcess>> m_smallerServers;
+    QMap<QString, QString> m_displays;
     QString m_display;
     QProcess m_window;
 };
@@ -72,31 +82,52 @@ void tst_DesktopScale::initTestCase()
         QVERIFY2(!findTool(tool).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing; scripts/setup installs it").arg(tool)));
 
-    // Xvfb picks a free display itself and writes its number to standard
-    // output; -noreset keeps the loaded resources when the last client leaves.
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(findTool("Xvfb"),
-                   {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", QString::number(kPhysicalDpi), "-screen",
-                    "0", "2560x1440x24"});
-    QVERIFY2(m_server.waitForStarted(kWaitMs), qPrintable(m_server.errorString()));
-    QVERIFY2(waitFor([this] {
-                 m_server.waitForReadyRead(100);
-                 return m_server.canReadLine() || m_server.state() == QProcess::NotRunning;
-             }) && m_server.canReadLine(),
-             "Xvfb announced no display");
-    m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+    m_display = startServer(m_server, QStringLiteral("2560x1440"));
+    QVERIFY2(!m_display.isEmpty(), "Xvfb announced no display");
+    m_displays.insert(QStringLiteral("2560x1440"), m_display);
+    for (const QString &screen : {QStringLiteral("1366x768"), QStringLiteral("800x600")}) {
+        m_smallerServers.push_back(std::make_unique<QProcess>());
+        const QString display = startServer(*m_smallerServers.back(), screen);
+        QVERIFY2(!display.isEmpty(), "Xvfb announced no display");
+        m_displays.insert(screen, display);
+    }
+}
+
+// Xvfb picks a free display itself and writes its number to standard
+// output; -noreset keeps the loaded resources when the last client leaves.
+QString tst_DesktopScale::startServer(QProcess &server, const QString &screen)
+{
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(findTool("Xvfb"),
+                 {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", QString::number(kPhysicalDpi), "-screen",
+                  "0", screen + QStringLiteral("x24")});
+    if (!server.waitForStarted(kWaitMs))
+        return QString();
+    if (!waitFor([&server] {
+            server.waitForReadyRead(100);
+            return server.canReadLine() || server.state() == QProcess::NotRunning;
+        })
+        || !server.canReadLine())
+        return QString();
+    return QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
 }
 
 void tst_DesktopScale::cleanupTestCase()
 {
-    m_server.terminate();
-    if (!m_server.waitForFinished(kWaitMs))
-        m_server.kill();
-    m_server.waitForFinished();
+    std::vector<QProcess *> servers{&m_server};
+    for (const auto &server : m_smallerServers)
+        servers.push_back(server.get());
+    for (QProcess *server : servers) {
+        server->terminate();
+        if (!server->waitForFinished(kWaitMs))
+            server->kill();
+        server->waitForFinished();
+    }
 }
 
 void tst_DesktopScale::cleanup()
 {
+    m_display = m_displays.value(QStringLiteral("2560x1440"));
     if (m_window.state() == QProcess::NotRunning)
         return;
     m_window.terminate();
@@ -128,7 +159,8 @@ void tst_DesktopScale::loadResources(const QByteArray &resources)
     QCOMPARE(runX("xrdb", {"-nocpp", "-load", file.fileName()}).exitCode, 0);
 }
 
-void tst_DesktopScale::startWindow()
+// locale: NAME=VALUE settings in place of the locale variables the test runs under.
+void tst_DesktopScale::startWindow(const QStringList &locale)
 {
     // The window as a user starts it: the default platform, and none of the
     // toolkit's own scaling variables that a developer's shell may carry.
@@ -139,6 +171,12 @@ void tst_DesktopScale::startWindow()
           "QT_USE_PHYSICAL_DPI", "QT_XCB_GL_INTEGRATION", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
+    if (!locale.isEmpty()) {
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString &setting : locale)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    }
     m_window.setProcessEnvironment(environment);
     m_window.setWorkingDirectory(QStringLiteral(OSKENDA_DELIVERED_DIR));
     m_window.setStandardOutputFile(QProcess::nullDevice());
@@ -191,21 +229,33 @@ void tst_DesktopScale::windowScalesWithAnnouncedDpi_data()
 {
     QTest::addColumn<QByteArray>("resources");  // empty: no resources at all
     QTest::addColumn<QSize>("outerSize");
+    QTest::addColumn<QString>("screen");
 
-    QTest::newRow("nothing announced, no resources at all") << QByteArray() << QSize(960, 480);
+    QTest::newRow("nothing announced, no resources at all") << QByteArray() << QSize(960, 480) << "2560x1440";
     QTest::newRow("nothing announced, other resources only")
-        << QByteArray("Xft.antialias: 1\nXft.hintstyle: hintslight\n") << QSize(960, 480);
-    QTest::newRow("100 % (Xft.dpi 96)") << QByteArray("Xft.dpi: 96\n") << QSize(960, 480);
-    QTest::newRow("125 % (Xft.dpi 120)") << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600);
-    QTest::newRow("150 % (Xft.dpi 144)") << QByteArray("Xft.dpi: 144\n") << QSize(1440, 720);
-    QTest::newRow("200 % (Xft.dpi 192)") << QByteArray("Xft.antialias: 1\nXft.dpi: 192\n") << QSize(1920, 960);
+        << QByteArray("Xft.antialias: 1\nXft.hintstyle: hintslight\n") << QSize(960, 480) << "2560x1440";
+    QTest::newRow("100 % (Xft.dpi 96)") << QByteArray("Xft.dpi: 96\n") << QSize(960, 480) << "2560x1440";
+    QTest::newRow("125 % (Xft.dpi 120)") << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600) << "2560x1440";
+    QTest::newRow("150 % (Xft.dpi 144)") << QByteArray("Xft.dpi: 144\n") << QSize(1440, 720) << "2560x1440";
+    QTest::newRow("200 % (Xft.dpi 192)") << QByteArray("Xft.antialias: 1\nXft.dpi: 192\n") << QSize(1920, 960)
+                                         << "2560x1440";
+    // 1440×720 would not fit: the largest factor that does, 1.422 (1366 / 960, three decimals down).
+    QTest::newRow("150 % on a 1366×768 screen") << QByteArray("Xft.dpi: 144\n") << QSize(1365, 683) << "1366x768";
+    QTest::newRow("125 % on a 1366×768 screen, which it fits")
+        << QByteArray("Xft.dpi: 120\n") << QSize(1200, 600) << "1366x768";
+    QTest::newRow("200 % on a 1366×768 screen") << QByteArray("Xft.dpi: 192\n") << QSize(1365, 683) << "1366x768";
+    // Never below the form's own size, even where that does not fit.
+    QTest::newRow("150 % on an 800×600 screen") << QByteArray("Xft.dpi: 144\n") << QSize(960, 480) << "800x600";
 }
 
 void tst_DesktopScale::windowScalesWithAnnouncedDpi()
 {
     QFETCH(QByteArray, resources);
     QFETCH(QSize, outerSize);
+    QFETCH(QString, screen);
 
+    m_display = m_displays.value(screen);
+    QVERIFY2(!m_display.isEmpty(), qPrintable(screen));
     loadResources(resources);
     startWindow();
     const XWindow window = mappedWindow();
@@ -353,6 +403,39 @@ void tst_DesktopScale::windowLoadsNothingItNeverUses()
     QVERIFY2(!files.isEmpty(), "the window's mapped files cannot be read");
     const QStringList loaded = files.filter(QRegularExpression(unused));
     QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+}
+
+void tst_DesktopScale::windowFollowsTheLocale_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QString>("title");
+
+    const QString chinese = QStringLiteral("Oskenda生成器-Velmaro");
+    const QString english = QStringLiteral("Oskenda Generator-Velmaro");
+    // The machine may have no en_US locale; C.UTF-8 keeps the file names' encoding UTF-8.
+    const QString ctype = QStringLiteral("LC_CTYPE=C.UTF-8");
+    QTest::newRow("English desktop") << QStringList{ctype, "LANG=en_US.UTF-8"} << english;
+    QTest::newRow("Chinese desktop") << QStringList{ctype, "LANG=zh_CN.UTF-8"} << chinese;
+    QTest::newRow("C locale, LANGUAGE asks for English") << QStringList{"LC_ALL=C.UTF-8", "LANGUAGE=en"} << chinese;
+    QTest::newRow("German desktop, no German translation") << QStringList{ctype, "LANG=de_DE.UTF-8"} << chinese;
+    QTest::newRow("English desktop, LANGUAGE prefers Chinese")
+        << QStringList{ctype, "LANG=en_US.UTF-8", "LANGUAGE=zh_CN:en"} << chinese;
+}
+
+// The program installs the translation from its own environment: the title
+// the window manager shows is the form's first text.
+void tst_DesktopScale::windowFollowsTheLocale()
+{
+    QFETCH(QStringList, locale);
+    QFETCH(QString, title);
+
+    loadResources("Xft.dpi: 96\n");
+    startWindow(locale);
+    const XWindow window = mappedWindow();
+    QVERIFY2(!window.id.isEmpty(), "the window did not come up");
+    const QString name =
+        QString::fromUtf8(runX("xprop", {"-id", window.id, "-notype", "_NET_WM_NAME"}).standardOutput).trimmed();
+    QCOMPARE(name, QStringLiteral("_NET_WM_NAME = \"%1\"").arg(title));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopScale)

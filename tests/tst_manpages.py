@@ -135,11 +135,17 @@ class HelpAndVersion(unittest.TestCase):
             for locale in ("C.UTF-8", "de_DE.UTF-8", ""):
                 with self.subTest(program=name, locale=locale):
                     self.assertEqual(help_text(name, locale), chinese)
+            # Chinese preferred to English; LANGUAGE has no say under C.
+            for variables in (dict(LANG="en_US.UTF-8", LANGUAGE="zh_CN:en"), dict(LANG="C.UTF-8", LANGUAGE="en")):
+                with self.subTest(program=name, environment=variables):
+                    done = run(name, "--help", environment(**variables))
+                    self.assertEqual(done.stdout.decode("utf-8").rstrip("\n").split("\n"), chinese)
 
     def test_english_by_the_message_language(self):
         english = {name: help_text(name, "en_US.UTF-8") for name in NAMES}
         for variables in (dict(LANG="en_GB.UTF-8"), dict(LANG="zh_CN.UTF-8", LC_MESSAGES="en_US.UTF-8"),
-                          dict(LANG="zh_CN.UTF-8", LANGUAGE="en_US:zh_CN")):
+                          dict(LANG="zh_CN.UTF-8", LANGUAGE="en_US:zh_CN"),
+                          dict(LANG="de_DE.UTF-8", LANGUAGE="de:en")):
             for name in NAMES:
                 with self.subTest(program=name, environment=variables):
                     done = run(name, "--help", environment(**variables))

@@ -1,0 +1,264 @@
+// The window in English for English desktops: which locale gets which texts,
+// and the English window itself, driven through its widgets: no Chinese left
+// but the dictionaries' names, and every text inside its widget's geometry.
+#include "translation.h"
+#include "windowsupport.h"
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+using namespace windowsupport;
+
+// Han characters and the full-width punctuation the Chinese texts use.
+const QRegularExpression kChinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}“”]"));
+
+// A translation installed for the lifetime of the object.
+class ScopedTranslation {
+public:
+    explicit ScopedTranslation(const QString &language) : m_translator(loadTranslation(language, nullptr))
+    {
+        if (m_translator)
+            QCoreApplication::installTranslator(m_translator.get());
+    }
+    ~ScopedTranslation()
+    {
+        if (m_translator)
+            QCoreApplication::removeTranslator(m_translator.get());
+    }
+    bool loaded() const { return bool(m_translator); }
+
+private:
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+QString shownText(const QWidget *widget)
+{
+    if (auto *label = qobject_cast<const QLabel *>(widget)) {
+        QTextDocument document;
+        document.setHtml(label->text());
+        return label->textFormat() == Qt::PlainText ? label->text() : document.toPlainText();
+    }
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (auto *browser = qobject_cast<const QTextBrowser *>(widget))
+        return browser->toPlainText();
+    return QString();
+}
+
+// The display names of the delivered dictionaries, read from the files.
+QStringList dictionaryNames()
+{
+    QStringList names;
+    for (const char *file : {"cvqxdic.json", "mpqxdic.json"}) {
+        QFile f(QStringLiteral(OSKENDA_DELIVERED_DIR "/") + QLatin1String(file));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QJsonObject object = QJsonDocument::fromJson(f.readAll()).object();
+        for (const QJsonValue &value : object)
+            names << value.toString();
+    }
+    // Longest first, so that no name is cut out of a longer one.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return names;
+}
+
+QString withoutDictionaryNames(QString text)
+{
+    for (const QString &name : dictionaryNames())
+        text.remove(name);
+    return text;
+}
+
+}  // namespace
+
+class tst_Translation : public QObject {
+    Q_OBJECT
+private slots:
+    void chosenTranslation_data();
+    void chosenTranslation();
+    void englishIsBuiltIn();
+    void englishWindowShowsNoChinese();
+    void englishMessagesShowNoChineseButNames_data();
+    void englishMessagesShowNoChineseButNames();
+    void englishTextsFitTheirWidgets();
+};
+
+void tst_Translation::chosenTranslation_data()
+{
+    QTest::addColumn<QString>("messagesLocale");
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("expected");
+
+    const QString english = QStringLiteral("en");
+    QTest::newRow("English desktop") << "en_US.UTF-8" << QStringList{"en-US"} << english;
+    QTest::newRow("British English, written with an underscore") << "en_GB.UTF-8" << QStringList{"en_GB"} << english;
+    QTest::newRow("Chinese desktop") << "zh_CN.UTF-8" << QStringList{"zh-CN"} << QString();
+    QTest::newRow("Taiwanese Chinese desktop") << "zh_TW.UTF-8" << QStringList{"zh-TW"} << QString();
+    QTest::newRow("C locale") << "C.UTF-8" << QStringList{"C"} << QString();
+    QTest::newRow("C locale, LANGUAGE asks for English") << "C.UTF-8" << QStringList{"en"} << QString();
+    QTest::newRow("POSIX locale") << "POSIX" << QStringList{"en-US"} << QString();
+    QTest::newRow("no locale set") << "" << QStringList{"en-US"} << QString();
+    QTest::newRow("German desktop, no German translation") << "de_DE.UTF-8" << QStringList{"de-DE"} << QString();
+    QTest::newRow("German first, English second") << "de_DE.UTF-8" << QStringList{"de-DE", "en"} << english;
+    QTest::newRow("English desktop, LANGUAGE prefers Chinese")
+        << "en_US.UTF-8" << QStringList{"zh-CN", "en-US"} << QString();
+}
+
+void tst_Translation::chosenTranslation()
+{
+    QFETCH(QString, messagesLocale);
+    QFETCH(QStringList, languages);
+    QFETCH(QString, expected);
+    QCOMPARE(chooseTranslation(messagesLocale, languages, {QStringLiteral("en")}), expected);
+}
+
+void tst_Translation::englishIsBuiltIn()
+{
+    QCOMPARE(builtInTranslations(), QStringList{QStringLiteral("en")});
+    const ScopedTranslation english(QStringLiteral("en"));
+    QVERIFY(english.loaded());
+}
+
+void tst_Translation::englishWindowShowsNoChinese()
+{
+    const ScopedTranslation english(QStringLiteral("en"));
+    QVERIFY(english.loaded());
+    WindowFixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+
+    QCOMPARE(f.w.windowTitle(), QStringLiteral("Oskenda Generator-Velmaro"));
+    QCOMPARE(f.w.pushButton->text(), QStringLiteral("Generate"));
+    int texts = 0;
+    for (const QWidget *widget : f.w.findChildren<QWidget *>()) {
+        const QString text = shownText(widget);
+        texts += !text.trimmed().isEmpty();
+        QVERIFY2(!text.contains(kChinese), qPrintable(widget->objectName() + QStringLiteral(": ") + text));
+    }
+    // The labels, the 71 option widgets and the button.
+    QVERIFY2(texts > 90, qPrintable(QString::number(texts)));
+}
+
+void tst_Translation::englishMessagesShowNoChineseButNames_data()
+{
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<bool>("generate");
+    QTest::addColumn<QString>("selectionView");  // contains
+    QTest::addColumn<QString>("statusView");     // begins with
+    QTest::addColumn<QByteArray>("packMeta");    // replaces the copied pack.mcmeta unless empty
+
+    QTest::newRow("a contract and a multiplier, generated")
+        << QList<int>{11, 1000} << true << "Contracts\nYou chose:\n环境:耐力+1\n\nMultipliers\nYou chose:\n永夜*1.5"
+        << "Generated!\nYour contract level is 1.5" << QByteArray();
+    QTest::newRow("a conflict, previewed and refused")
+        << QList<int>{121, 1000} << true << "<永夜> and <削弱:失眠> cannot be chosen together!"
+        << "Cannot generate: <永夜> and <削弱:失眠> cannot be chosen together!" << QByteArray();
+    QTest::newRow("a row cancelled, nothing chosen")
+        << QList<int>{19} << false << "Contracts\nYou chose:\n\nMultipliers\nYou chose:\n"
+        << "" << QByteArray();
+    // A message made of several: the failure, the file, what it lacks.
+    QTest::newRow("a generation that fails on the pack's pack.mcmeta")
+        << QList<int>{11} << true << "Contracts\nYou chose:\n环境:耐力+1"
+        << "Generation failed: \"" << QByteArray(R"({"pack": {"pack_format": 6}})");
+}
+
+void tst_Translation::englishMessagesShowNoChineseButNames()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(bool, generate);
+    QFETCH(QString, selectionView);
+    QFETCH(QString, statusView);
+    QFETCH(QByteArray, packMeta);
+
+    const ScopedTranslation english(QStringLiteral("en"));
+    QVERIFY(english.loaded());
+    WindowFixture f(QStringLiteral(OSKENDA_DELIVERED_DIR), WindowFixture::Base::Copied);
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    if (!packMeta.isEmpty()) {
+        QFile meta(f.path(QStringLiteral("workspace/datapack/pack.mcmeta")));
+        QVERIFY(meta.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        meta.write(packMeta);
+    }
+    QVERIFY(f.clickCodes(codes));
+    if (generate)
+        f.generate();
+
+    const QString selection = f.w.textBrowser->toPlainText();
+    const QString status = f.w.textBrowser_2->toPlainText();
+    QVERIFY2(selection.contains(selectionView), qPrintable(selection));
+    QVERIFY2(status.startsWith(statusView), qPrintable(status));
+    for (const QString &text : {selection, status})
+        QVERIFY2(!withoutDictionaryNames(text).contains(kChinese), qPrintable(text));
+}
+
+namespace {
+
+// What the window's labels and buttons need, by object name.
+QHash<QString, QSize> sizeHints(const QWidget &window)
+{
+    QHash<QString, QSize> hints;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget))
+            hints.insert(widget->objectName(), widget->sizeHint());
+    }
+    return hints;
+}
+
+}  // namespace
+
+// The form places every widget at a fixed size; an English text longer than
+// its Chinese one must still fit there, or it is cut off. In height the form's
+// own Chinese texts need more than some of their widgets have (a check box
+// 16 pixels high), so there the English may need no more than the Chinese.
+void tst_Translation::englishTextsFitTheirWidgets()
+{
+    QHash<QString, QSize> chinese;
+    {
+        WindowFixture f;
+        QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+        chinese = sizeHints(f.w);
+    }
+    const ScopedTranslation english(QStringLiteral("en"));
+    QVERIFY(english.loaded());
+    WindowFixture f;
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    f.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    QCOMPARE(f.w.size(), QSize(960, 480));
+
+    QStringList cut;
+    int checked = 0;
+    for (const QWidget *widget : f.w.findChildren<QWidget *>()) {
+        if (!qobject_cast<const QLabel *>(widget) && !qobject_cast<const QAbstractButton *>(widget))
+            continue;
+        if (shownText(widget).trimmed().isEmpty())
+            continue;
+        ++checked;
+        const QSize hint = widget->sizeHint();
+        const QSize size = widget->size();
+        if (hint.width() > size.width()
+            || hint.height() > qMax(size.height(), chinese.value(widget->objectName()).height()))
+            cut << QStringLiteral("%1 (\"%2\"): needs %3×%4, has %5×%6")
+                       .arg(widget->objectName(), shownText(widget).replace(QLatin1Char('\n'), QLatin1Char('|')))
+                       .arg(hint.width())
+                       .arg(hint.height())
+                       .arg(size.width())
+                       .arg(size.height());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    QVERIFY2(checked > 90, qPrintable(QString::number(checked)));
+}
+
+QTEST_MAIN(tst_Translation)
+#include "tst_translation.moc"

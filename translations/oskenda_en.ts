@@ -1,0 +1,693 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Archive</name>
+    <message>
+        <source>无法读取文件夹 %1：%2</source>
+        <translation>Cannot read the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1：%2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入压缩包 %1：%2</source>
+        <translation>Cannot write the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>无法打包 %1：它不是普通文件</source>
+        <translation>Cannot pack %1: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录</source>
+        <translation>Cannot pack the file %1: its modification time %2 is %3, which the ZIP format cannot record</translation>
+    </message>
+    <message>
+        <source>早于 1980 年</source>
+        <translation>before 1980</translation>
+    </message>
+    <message>
+        <source>晚于 2107 年</source>
+        <translation>after 2107</translation>
+    </message>
+    <message>
+        <source>无法打包文件 %1：%2</source>
+        <translation>Cannot pack the file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法打包文件 %1：文件名不是有效的 UTF-8</source>
+        <translation>Cannot pack the file %1: its name is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>无法创建压缩包 %1：%2</source>
+        <translation>Cannot create the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成</source>
+        <translation>Cannot pack the file %1: it changed while it was packed (%2); generate again once it no longer changes</translation>
+    </message>
+    <message>
+        <source>列出时 %1 字节，读到 %2 字节</source>
+        <translation>%1 bytes when listed, %2 bytes read</translation>
+    </message>
+    <message>
+        <source>列出时 %1 字节，打开时 %2 字节</source>
+        <translation>%1 bytes when listed, %2 bytes when opened</translation>
+    </message>
+    <message>
+        <source>修改时间变了</source>
+        <translation>its modification time changed</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Oskenda生成器-Velmaro</source>
+        <translation>Oskenda Generator-Velmaro</translation>
+    </message>
+    <message>
+        <source>数据包已生成</source>
+        <translation>Data pack generated</translation>
+    </message>
+</context>
+<context>
+    <name>Dictionary</name>
+    <message>
+        <source>无法读取词典文件 %1：%2</source>
+        <translation>Cannot read the dictionary file %1: %2</translation>
+    </message>
+    <message>
+        <source>词典文件 %1 不是有效的 JSON：%2（偏移 %3）</source>
+        <translation>The dictionary file %1 is not valid JSON: %2 (offset %3)</translation>
+    </message>
+    <message>
+        <source>词典文件 %1 不是有效的词典：顶层必须是 JSON 对象</source>
+        <translation>The dictionary file %1 is not a valid dictionary: its top level must be a JSON object</translation>
+    </message>
+    <message>
+        <source>词典文件 %1 缺少键 %2</source>
+        <translation>The dictionary file %1 has no key %2</translation>
+    </message>
+    <message>
+        <source>词典文件 %1 中键 %2 的值不是文本</source>
+        <translation>In the dictionary file %1, the value of the key %2 is not text</translation>
+    </message>
+    <message>
+        <source>词典文件 %1 中键 %2 的值不是数字</source>
+        <translation>In the dictionary file %1, the value of the key %2 is not a number</translation>
+    </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>它不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>无法写入文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法写入文件 &quot;%1&quot;：它不是普通文件</source>
+        <translation>Cannot write the file &quot;%1&quot;: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试</source>
+        <translation>another program is using it (an archive tool that has it open, say); close it and try again</translation>
+    </message>
+    <message>
+        <source>它是只读文件</source>
+        <translation>it is a read-only file</translation>
+    </message>
+</context>
+<context>
+    <name>Generation</name>
+    <message>
+        <source>基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成</source>
+        <translation>Another generation is still running in the base folder %1 and has not ended after %2 seconds; wait for it to end, then generate again</translation>
+    </message>
+    <message>
+        <source>基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；请等它结束后再生成</source>
+        <translation>Another generation is still running in the base folder %1 (%2, process %3, host %4) and has not ended after %5 seconds; wait for it to end, then generate again</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1：%2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 与本版本的覆盖层不符：%2</source>
+        <translation>%1 does not match this version&apos;s overlays: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>生成成功!
+您的合约等级为</source>
+        <translation>Generated!
+Your contract level is </translation>
+    </message>
+    <message>
+        <source>生成失败：</source>
+        <translation>Generation failed: </translation>
+    </message>
+    <message>
+        <source>没有进行中的生成</source>
+        <translation>no generation is running</translation>
+    </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>它是一个符号链接</source>
+        <translation>it is a symbolic link</translation>
+    </message>
+    <message>
+        <source>它不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法使用锁文件 %1：%2，不是生成留下的锁；请移走它后再生成</source>
+        <translation>Cannot use the lock file %1: %2, not a lock a generation left; move it away, then generate again</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1：%2</source>
+        <translation>Cannot create the lock file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Overlays</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法读取文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot read the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>pack.%1 应为 %2</source>
+        <translation>pack.%1 should be %2</translation>
+    </message>
+    <message>
+        <source>overlays.entries 应为 %1</source>
+        <translation>overlays.entries should be %1</translation>
+    </message>
+</context>
+<context>
+    <name>QXofMinecraft</name>
+    <message>
+        <source>Oskenda生成器-Velmaro</source>
+        <translation>Oskenda Generator-Velmaro</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ff0000;&quot;&gt;[常规合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ff0000;&quot;&gt;[Contracts]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>生成数据包</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#0000ff;&quot;&gt;[倍率合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#0000ff;&quot;&gt;[Multipliers]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:16pt; font-weight:600; color:#ffaa00;&quot;&gt;合约等级&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:16pt; font-weight:600; color:#ffaa00;&quot;&gt;Level&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>制作团队</source>
+        <translation>Made by</translation>
+    </message>
+    <message>
+        <source>[x1.5]永夜</source>
+        <translation>[x1.5]Night</translation>
+    </message>
+    <message>
+        <source>[x1.8]极限模式</source>
+        <translation>[x1.8]Extreme</translation>
+    </message>
+    <message>
+        <source>[x0.7]死亡不掉落</source>
+        <translation>[x0.7]No drops</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:耐力 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;所有敌对生物生命值提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Endurance &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;all hostile mobs get more health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]提高60%</source>
+        <translation>[1]+60%</translation>
+    </message>
+    <message>
+        <source>[2]提高110%</source>
+        <translation>[2]+110%</translation>
+    </message>
+    <message>
+        <source>[3]提高160%</source>
+        <translation>[3]+160%</translation>
+    </message>
+    <message>
+        <source>取消选择</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:刺激 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;所有敌对生物攻击力提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Thrill &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;all hostile mobs hit harder&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]提高30%</source>
+        <translation>[1]+30%</translation>
+    </message>
+    <message>
+        <source>[2]提高60%</source>
+        <translation>[2]+60%</translation>
+    </message>
+    <message>
+        <source>[3]提高90%</source>
+        <translation>[3]+90%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境：爆发 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;所有敌对生物移速增加&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Burst &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;hostile mobs move faster&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]提高25%</source>
+        <translation>[1]+25%</translation>
+    </message>
+    <message>
+        <source>[2]提高50%</source>
+        <translation>[2]+50%</translation>
+    </message>
+    <message>
+        <source>[3]提高75%</source>
+        <translation>[3]+75%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:侵蚀 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;生命值上限降低&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Erosion &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;lower maximum health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]4</source>
+        <translation>[1]4</translation>
+    </message>
+    <message>
+        <source>[3]8</source>
+        <translation>[3]8</translation>
+    </message>
+    <message>
+        <source>[6]16</source>
+        <translation>[6]16</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境：虚弱因子 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;伤害降低以及挖掘疲劳&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Weakness &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;less damage, and mining fatigue&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[4]伤害降低30%
+并获得挖掘疲劳1级</source>
+        <translation>[4]attack -30%,
+Mining Fatigue</translation>
+    </message>
+    <message>
+        <source>[1]伤害降低15%</source>
+        <translation>[1]attack -15%</translation>
+    </message>
+    <message>
+        <source>[2]伤害效果降低30%</source>
+        <translation>[2]attack -30%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标：殊死搏斗 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;你无法自然恢复生命&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Last stand &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;no natural regeneration&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[5]选择</source>
+        <translation>[5]Choose</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境：亡灵觉醒 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;亡灵类生物攻击力、生命值提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Undead rising &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;tougher, stronger undead&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]40%、50%</source>
+        <translation>[1]40%/50%</translation>
+    </message>
+    <message>
+        <source>[3]80%、100%</source>
+        <translation>[3]80%/100%</translation>
+    </message>
+    <message>
+        <source>[5]120%、150%</source>
+        <translation>[5]120%/150%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:隐形爆破  &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;苦力怕增强&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Stealth blast  &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger creepers&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[2]苦力怕隐形,无声</source>
+        <translation>[2]creepers invisible, silent</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:灵敏嗅觉 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;敌对生物发现玩家距离提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Keen senses &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;hostile mobs spot players from farther&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]提升175</source>
+        <translation>[1]+175</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标：龙吟 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;[末影龙]伤害、血量提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Dragon&apos;s roar &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger Ender Dragon&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]50%、50%</source>
+        <translation>[1]50%/50%</translation>
+    </message>
+    <message>
+        <source>[2]100%、100%</source>
+        <translation>[2]100%/100%</translation>
+    </message>
+    <message>
+        <source>[3]150%、150%</source>
+        <translation>[3]150%/150%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:思想钢印 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;在水中受到中毒效果&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Mind seal &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;poisoned in water&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]选择</source>
+        <translation>[1]Choose</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;削弱:失眠 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;你无法入睡，与永夜冲突&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Debuff: Insomnia &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;you cannot sleep; conflicts with eternal night&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:易碎物品 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;死亡后掉落物品消失&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Fragile items &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;dropped items vanish on death&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[2]选择</source>
+        <translation>[2]Choose</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;模式:难度选择 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;不选默认普通&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Mode: Difficulty &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;normal when none is chosen&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[0]简单</source>
+        <translation>[0]Easy</translation>
+    </message>
+    <message>
+        <source>[1]普通</source>
+        <translation>[1]Normal</translation>
+    </message>
+    <message>
+        <source>[2]困难</source>
+        <translation>[2]Hard</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:沉重武器 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;攻击速度降低&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Heavy weapons &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;slower attacks&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]0.3次每秒</source>
+        <translation>[1]0.3 per second</translation>
+    </message>
+    <message>
+        <source>[2]0.6次每秒</source>
+        <translation>[2]0.6 per second</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:失明 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;血量低于一定血量时失明&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Blindness &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;blind at low health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]低于6</source>
+        <translation>[1]&lt;6</translation>
+    </message>
+    <message>
+        <source>[2]低于12</source>
+        <translation>[2]&lt;12</translation>
+    </message>
+    <message>
+        <source>[3]低于16</source>
+        <translation>[3]&lt;16</translation>
+    </message>
+    <message>
+        <source>[5]低于24</source>
+        <translation>[5]&lt;24</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:暴雨 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;天气恒为雷雨&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Rainstorm &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;a thunderstorm for ever&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:生命限制 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;限制复活次数&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Life limit &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;limited respawns&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]复活25次</source>
+        <translation>[1]25 lives</translation>
+    </message>
+    <message>
+        <source>[2]复活20次</source>
+        <translation>[2]20 lives</translation>
+    </message>
+    <message>
+        <source>[3]复活15次</source>
+        <translation>[3]15 lives</translation>
+    </message>
+    <message>
+        <source>[1]速度2</source>
+        <translation>[1]Speed II</translation>
+    </message>
+    <message>
+        <source>[2]速度2、隐身</source>
+        <translation>[2]+invisible</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:节肢动物强化 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;蜘蛛、洞穴蜘蛛获得效果&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Arthropods &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger spiders&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;削弱:沉重 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;玩家移动速度减慢&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Debuff: Heavy &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;players move slower&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[1]15%</source>
+        <translation>[1]15%</translation>
+    </message>
+    <message>
+        <source>[2]25%</source>
+        <translation>[2]25%</translation>
+    </message>
+    <message>
+        <source>[3]40%</source>
+        <translation>[3]40%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;特化:亡灵 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Specialised: Undead &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>[2]僵尸类血量提升至1000%，
+移动速度降低50%，伤害降低20%
+骷髅类伤害提升600%，
+移动速度降低30%，血量降低40%</source>
+        <translation>[2]zombies: health x10,
+speed -50%, attack -20%
+skeletons: attack x7,
+speed -30%, health -40%</translation>
+    </message>
+    <message>
+        <source>[3]僵尸类血量提升至1000%，
+移动速度降低30%，伤害降低10%
+骷髅类伤害提升600%，
+移动速度降低20%，血量降低20%</source>
+        <translation>[3]zombies: health x10,
+speed -30%, attack -10%
+skeletons: attack x7,
+speed -20%, health -20%</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[已选合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[Chosen]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[Velmaro]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[Velmaro]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseRules</name>
+    <message>
+        <source>replaceitem 缺少物品</source>
+        <translation>replaceitem without an item</translation>
+    </message>
+    <message>
+        <source>未知的修饰符运算“%1”</source>
+        <translation>unknown modifier operation &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>物品“%1”的 NBT 无法读取</source>
+        <translation>the NBT of the item &quot;%1&quot; cannot be read</translation>
+    </message>
+    <message>
+        <source>物品 NBT 中的“%1”没有对应的物品组件</source>
+        <translation>&quot;%1&quot; in the item NBT has no item component</translation>
+    </message>
+    <message>
+        <source>附魔缺少 id 或 lvl</source>
+        <translation>an enchantment without id or lvl</translation>
+    </message>
+    <message>
+        <source>附魔等级“%1”不在 0 到 255 之间</source>
+        <translation>the enchantment level &quot;%1&quot; is not between 0 and 255</translation>
+    </message>
+    <message>
+        <source>无法识别的修饰符命令</source>
+        <translation>an unrecognised modifier command</translation>
+    </message>
+    <message>
+        <source>包中没有命令以名称添加修饰符 %1（属性 %2），它在 1.21 起的 id 无从得知</source>
+        <translation>no command of the pack adds the modifier %1 (attribute %2) with a name, so its id from 1.21 on is unknown</translation>
+    </message>
+    <message>
+        <source>悬停事件“%1”没有新写法</source>
+        <translation>the hover event &quot;%1&quot; has no new form</translation>
+    </message>
+    <message>
+        <source>点击事件“%1”没有新写法</source>
+        <translation>the click event &quot;%1&quot; has no new form</translation>
+    </message>
+    <message>
+        <source>“%1”应为最多 %2 个数的列表</source>
+        <translation>&quot;%1&quot; should be a list of at most %2 numbers</translation>
+    </message>
+    <message>
+        <source>NBT 路径“%1”没有对应的槽位</source>
+        <translation>the NBT path &quot;%1&quot; has no matching slot</translation>
+    </message>
+    <message>
+        <source>游戏规则“%1”在 1.21.11 起没有同义的新 id</source>
+        <translation>the game rule &quot;%1&quot; has no new id of the same meaning from 1.21.11 on</translation>
+    </message>
+    <message>
+        <source>标签文件没有非空的 values 列表</source>
+        <translation>the tag file has no non-empty values list</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 行</source>
+        <translation>%1 line %2</translation>
+    </message>
+    <message>
+        <source>%1：修饰符名称“%2”不能用作 id</source>
+        <translation>%1: the modifier name &quot;%2&quot; cannot serve as an id</translation>
+    </message>
+    <message>
+        <source>%1：修饰符 %2 在同一属性上已以“%3”命名（%4）</source>
+        <translation>%1: the modifier %2 on the same attribute is already named &quot;%3&quot; (%4)</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>修饰符 UUID“%1”无法读取</source>
+        <translation>the modifier UUID &quot;%1&quot; cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>Selection</name>
+    <message>
+        <source>常规合约
+您选择了：
+</source>
+        <translation>Contracts
+You chose:
+</translation>
+    </message>
+    <message>
+        <source>
+倍率合约
+您选择了：
+</source>
+        <translation>
+Multipliers
+You chose:
+</translation>
+    </message>
+    <message>
+        <source>词典文件 &quot;%1&quot; 中的倍率使合约等级超出数值范围</source>
+        <translation>The factors in the dictionary file &quot;%1&quot; take the contract level out of the range of numbers</translation>
+    </message>
+    <message>
+        <source>合约等级 %1 超出等级显示的 %2 位数字</source>
+        <translation>The contract level %1 is wider than the %2 digits of the level display</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt;与&lt;%2&gt;不能同时选择！</source>
+        <translation>&lt;%1&gt; and &lt;%2&gt; cannot be chosen together!</translation>
+    </message>
+    <message>
+        <source>生成出错!：</source>
+        <translation>Cannot generate: </translation>
+    </message>
+    <message>
+        <source>词典文件 &quot;%1&quot; 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）</source>
+        <translation>The factors of the keys %2 in the dictionary file &quot;%1&quot; make the contract level %3, beyond the whole numbers a game scoreboard can hold (%4 to %5)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
+</TS>
