@@ -1,5 +1,7 @@
 #include "appicon.h"
 #include "appstate.h"
+#include "commandline.h"
+#include "desktopnotifier.h"
 #include "desktopscale.h"
 #include "mywindow.h"
 #include "output/files.h"
@@ -33,6 +35,11 @@ int fail(const QString &message)
 
 int run(int argc, char *argv[])
 {
+    if (const auto answer = commandline::windowAnswer(argc, argv)) {
+        std::fputs(answer->toUtf8().constData(), stdout);
+        return 0;
+    }
+
     auto state = AppState::loadWorkingDirectory();
     if (!state)
         return fail(state.error().message);
@@ -47,6 +54,7 @@ int run(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
     ScopedAppState current(state.value());
     mywindow window;
+    announceArchivesOf(window);
     window.show();
     return app.exec();
 }

@@ -160,6 +160,7 @@ void mywindow::write()
     showLevel(done.value().level);
     textBrowser_2->insertPlainText(generate::successMessage(done.value().level));
     m_lastGenerationSucceeded = true;
+    emit archiveWritten(done.value().archive);
 }
 
 void mywindow::failGeneration(const Error &error)

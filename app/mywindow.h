@@ -37,6 +37,10 @@ public:
     // Whether the last press of the generate button produced an archive.
     bool lastGenerationSucceeded() const { return m_lastGenerationSucceeded; }
 
+Q_SIGNALS:
+    // After a generation that wrote the archive, with its path.
+    void archiveWritten(const QString &archivePath);
+
 private:
     void showLevel(const Number &value);
     void appendToSelectionView(const QString &paragraph);

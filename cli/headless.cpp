@@ -1,5 +1,6 @@
 #include "headless.h"
 
+#include "commandline.h"
 #include "contracts/catalogue.h"
 #include "mywindow.h"
 
@@ -80,16 +81,37 @@ QByteArray compact(const QJsonValue &value)
 
 QString helpText()
 {
+    if (commandline::englishMessages())
+        return QStringLiteral(
+                   "Usage: %1\n"
+                   "Takes the current folder as the base folder and, without showing the window, carries out each "
+                   "TOKEN in turn:\n"
+                   "  option code (such as 13, 1000)  clicks the option bound to that code\n"
+                   "  generate                        clicks the generate button\n"
+                   "  --report FILE                   at the end, writes the selection, both views, the level display "
+                   "and the checked options as JSON into FILE\n"
+                   "  --help                          show this help and exit\n"
+                   "  --version                       show the version and exit\n"
+                   "Exit status: 0 the last generation succeeded or none was asked for; "
+                   "1 the last generation was refused or failed (the status view's text goes to standard error); "
+                   "2 a usage error, a failed start-up, memory that ran out or a report that cannot be written.\n")
+            .arg(kUsage);
     return QStringLiteral("用法：%1\n"
                           "以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：\n"
                           "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
                           "  generate                 点击生成按钮\n"
                           "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
                           "  --help                   显示本说明\n"
+                          "  --version                显示版本\n"
                           "退出状态：0 最后一次生成成功或未要求生成；"
                           "1 最后一次生成被拒绝或失败（状态视图的文字写到标准错误）；"
                           "2 用法错误、启动失败、内存不足或报告无法写入。\n")
         .arg(kUsage);
+}
+
+QString answer(const Invocation &invocation)
+{
+    return invocation.help ? helpText() : commandline::versionText(QStringLiteral("oskenda-cli"));
 }
 
 Result<QStringList> decodeArguments(const QList<QByteArray> &arguments)
@@ -111,6 +133,10 @@ Result<Invocation> parseArguments(const QStringList &arguments)
     Invocation invocation;
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         invocation.help = true;
+        return invocation;
+    }
+    if (arguments.contains(QLatin1String("--version"))) {
+        invocation.version = true;
         return invocation;
     }
     bool reportGiven = false;

@@ -18,12 +18,15 @@ struct Token {
 
 struct Invocation {
     bool help = false;
+    bool version = false;
     QString reportPath;  // empty: no report
     QList<Token> tokens;
 };
 
-// For --help; ends in a line break.
+// For --help, English or Chinese as the locale asks; ends in a line break.
 QString helpText();
+// What --help or --version prints.
+QString answer(const Invocation &invocation);
 
 // The arguments as the command line gives them, in the file-name encoding;
 // an argument that the text cannot hold is a usage error.

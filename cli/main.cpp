@@ -62,8 +62,8 @@ int run(int argc, char *argv[])
     const auto invocation = cli::parseArguments(arguments.value());
     if (!invocation)
         return fail(invocation.error().message);
-    if (invocation.value().help) {
-        std::fputs(cli::helpText().toUtf8().constData(), stdout);
+    if (invocation.value().help || invocation.value().version) {
+        std::fputs(cli::answer(invocation.value()).toUtf8().constData(), stdout);
         return 0;
     }
 

@@ -122,19 +122,41 @@ Result<int> enchantmentLevel(const Tree &tree, int entry)
     return level;
 }
 
+// An item stack that carries NBT: its word, the id before the brace, and
+// the compound read.
+struct ItemNbt {
+    Word item;
+    QString id;
+    Tree tree;
+};
+
+// Every item stack of the line that carries NBT; fails on NBT that does not read.
+Result<QVector<ItemNbt>> itemNbt(const QString &text)
+{
+    QVector<ItemNbt> found;
+    for (const Word &item : itemStacks(Line(text))) {
+        const int brace = item.text.indexOf(QLatin1Char('{'));
+        if (brace < 0)
+            continue;
+        Tree tree = commandtext::parseValue(text, item.begin + brace);
+        if (!tree.ok() || tree.nodes.first().end != item.end)
+            return ruleError(QCoreApplication::translate("ReleaseRules", "物品“%1”的 NBT 无法读取").arg(item.text));
+        found << ItemNbt{item, item.text.left(brace), std::move(tree)};
+    }
+    return found;
+}
+
 // Enchantments at level 0 enchant nothing, yet the item glints and its
 // tooltip shows the untranslated key enchantment.level.0: from the twin on
 // they go, and an item left without any is the plain item.
 Result<QString> levelZeroEnchantments(const QString &text, const ModifierIds &)
 {
+    const auto stacks = itemNbt(text);
+    if (!stacks)
+        return stacks.error();
     QVector<Edit> edits;
-    for (const Word &item : itemStacks(Line(text))) {
-        const int brace = item.text.indexOf(QLatin1Char('{'));
-        if (brace < 0)
-            continue;
-        const Tree tree = commandtext::parseValue(text, item.begin + brace);
-        if (!tree.ok() || tree.nodes.first().end != item.end)
-            return ruleError(QCoreApplication::translate("ReleaseRules", "物品“%1”的 NBT 无法读取").arg(item.text));
+    for (const ItemNbt &stack : stacks.value()) {
+        const Tree &tree = stack.tree;
         QStringList members;
         bool dropped = false;
         for (int member : tree.nodes.first().children) {
@@ -160,9 +182,10 @@ Result<QString> levelZeroEnchantments(const QString &text, const ModifierIds &)
         }
         if (!dropped)
             continue;
-        const QString id = item.text.left(brace);
-        edits << Edit{
-            item, members.isEmpty() ? id : id + QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')};
+        edits << Edit{stack.item,
+                      members.isEmpty()
+                          ? stack.id
+                          : stack.id + QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}')};
     }
     return commandtext::applyEdits(text, edits);
 }
@@ -201,14 +224,12 @@ Result<QString> itemComponents(const QString &text, const ModifierIds &)
     // The needle "{" finds every JSON text too; only these commands hold items.
     if (!text.contains(QLatin1String("item replace")) && !text.contains(QLatin1String("give ")))
         return text;
+    const auto stacks = itemNbt(text);
+    if (!stacks)
+        return stacks.error();
     QVector<Edit> edits;
-    for (const Word &item : itemStacks(Line(text))) {
-        const int brace = item.text.indexOf(QLatin1Char('{'));
-        if (brace < 0)
-            continue;
-        const Tree tree = commandtext::parseValue(text, item.begin + brace);
-        if (!tree.ok() || tree.nodes.first().end != item.end)
-            return ruleError(QCoreApplication::translate("ReleaseRules", "物品“%1”的 NBT 无法读取").arg(item.text));
+    for (const ItemNbt &stack : stacks.value()) {
+        const Tree &tree = stack.tree;
         QStringList levels;
         for (int member : tree.nodes.first().children) {
             const Node &node = tree.nodes.at(member);
@@ -225,11 +246,11 @@ Result<QString> itemComponents(const QString &text, const ModifierIds &)
                                   .arg(qualified(tree.nodes.at(id).text), QString::number(level.value()));
             }
         }
-        const QString id = item.text.left(brace);
-        edits << Edit{item,
-                      levels.isEmpty()
-                          ? id
-                          : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(id, levels.join(QLatin1Char(',')))};
+        edits << Edit{
+            stack.item,
+            levels.isEmpty()
+                ? stack.id
+                : QStringLiteral("%1[enchantments={levels:{%2}}]").arg(stack.id, levels.join(QLatin1Char(',')))};
     }
     return commandtext::applyEdits(text, edits);
 }

@@ -1,16 +1,29 @@
-"""The manual pages: oskenda-cli's says what its --help says, and every page
-adjusts left, since groff cannot justify lines of Chinese text.
+"""The manual pages, English in man1 and Chinese in zh_CN/man1: each says what
+its program's --help says in that language, --help and --version answer
+without starting anything, the English pages read with no locale set, and
+every page adjusts left, since groff cannot justify lines of Chinese text.
 
-Usage: tst_manpages.py <oskenda-cli> <folder of the manual pages>
+Usage: tst_manpages.py VERSION <folder of the manual pages> PROGRAM...
+  (the programs oskenda, oskenda-cli and oskenda-launch, by path)
 """
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
-CLI, PAGES = sys.argv[1], sys.argv[2]
-PAGE_NAMES = ["oskenda.1", "oskenda-cli.1", "oskenda-launch.1"]
+VERSION, PAGES, PROGRAM_PATHS = sys.argv[1], sys.argv[2], sys.argv[3:]
+PROGRAMS = {os.path.basename(path): path for path in PROGRAM_PATHS}
+NAMES = ["oskenda", "oskenda-cli", "oskenda-launch"]
+
+# Per language: the page folder, a locale of it, and how --help marks its parts.
+LANGUAGES = {
+    "English": dict(folder=PAGES, locale="en_US.UTF-8", usage="Usage: ", exit="Exit status: ",
+                    status=r"(\d+) ([^;.]+)"),
+    "Chinese": dict(folder=os.path.join(PAGES, "zh_CN"), locale="zh_CN.UTF-8", usage="用法：", exit="退出状态：",
+                    status=r"(\d+) ([^；。]+)"),
+}
 
 
 def plain(roff):
@@ -42,60 +55,141 @@ def tagged_paragraphs(lines):
             while i < len(lines) and not lines[i].startswith("."):
                 body.append(plain(lines[i]))
                 i += 1
-            items.append((term, "".join(body)))
+            items.append((term, " ".join(b for b in body if b) if body and body[0].isascii() else "".join(body)))
         else:
             i += 1
     return items
 
 
-def help_text():
-    run = subprocess.run([CLI, "--help"], capture_output=True, check=True,
-                         env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    return run.stdout.decode("utf-8").rstrip("\n").split("\n")
+def environment(**variables):
+    """The test's environment without a locale or a display, plus VARIABLES."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(variables)
+    return env
 
 
-class CliPageAgreesWithHelp(unittest.TestCase):
-    def setUp(self):
-        self.help = help_text()
-        self.page = sections(os.path.join(PAGES, "oskenda-cli.1"))
+def run(name, argument, env):
+    # An empty folder: a program that started for real would miss its dictionaries.
+    with tempfile.TemporaryDirectory() as folder:
+        # The launcher as the build configures it, without its mode of an installed program.
+        command = ["sh", PROGRAMS[name]] if name == "oskenda-launch" else [PROGRAMS[name]]
+        return subprocess.run(command + [argument], capture_output=True, env=env, cwd=folder, timeout=60)
+
+
+def help_text(name, locale):
+    done = run(name, "--help", environment(LC_ALL=locale))
+    if done.returncode != 0:
+        raise AssertionError(f"{name} --help: exit status {done.returncode}, {done.stderr!r}")
+    return done.stdout.decode("utf-8").rstrip("\n").split("\n")
+
+
+class PagesAgreeWithHelp(unittest.TestCase):
+    def cases(self):
+        """(language, program, help's spec, --help lines, page sections) of every page."""
+        return [(language, name, spec, help_text(name, spec["locale"]),
+                 sections(os.path.join(spec["folder"], name + ".1")))
+                for language, spec in LANGUAGES.items() for name in NAMES]
 
     def test_synopsis(self):
-        usage = self.help[0]
-        self.assertTrue(usage.startswith("用法："), usage)
-        synopsis = " ".join(plain(l) for l in self.page["SYNOPSIS"] if l.strip())
-        self.assertEqual(synopsis, usage[len("用法："):])
+        for language, name, spec, help, page in self.cases():
+            with self.subTest(language=language, program=name):
+                usage = help[0]
+                self.assertTrue(usage.startswith(spec["usage"]), usage)
+                synopsis = " ".join(plain(l) for l in page["SYNOPSIS"] if l.strip())
+                self.assertEqual(synopsis, usage[len(spec["usage"]):])
 
     def test_description_opens_with_the_help_summary(self):
-        first = next(plain(l) for l in self.page["DESCRIPTION"] if l.strip())
-        self.assertEqual(first, self.help[1])
+        for language, name, spec, help, page in self.cases():
+            with self.subTest(language=language, program=name):
+                first = next(plain(l) for l in page["DESCRIPTION"] if l.strip())
+                self.assertEqual(first, help[1])
 
     def test_options(self):
-        expected = [tuple(re.split(r"\s{2,}", line.strip(), maxsplit=1))
-                    for line in self.help if line.startswith("  ")]
-        self.assertTrue(expected)
-        self.assertEqual(tagged_paragraphs(self.page["OPTIONS"]), expected)
+        for language, name, spec, help, page in self.cases():
+            with self.subTest(language=language, program=name):
+                expected = [tuple(re.split(r"\s{2,}", line.strip(), maxsplit=1)) for line in help if line.startswith("  ")]
+                self.assertTrue(expected)
+                self.assertEqual(tagged_paragraphs(page["OPTIONS"]), expected)
 
     def test_exit_status(self):
-        line = next(l for l in self.help if l.startswith("退出状态："))
-        expected = re.findall(r"(\d+) ([^；。]+)", line[len("退出状态："):])
-        self.assertEqual(len(expected), 3, line)
-        self.assertEqual(tagged_paragraphs(self.page["EXIT STATUS"]), expected)
+        for language, name, spec, help, page in self.cases():
+            with self.subTest(language=language, program=name):
+                line = next(l for l in help if l.startswith(spec["exit"]))
+                expected = re.findall(spec["status"], line[len(spec["exit"]):])
+                self.assertTrue(expected, line)
+                self.assertEqual(tagged_paragraphs(page["EXIT STATUS"]), expected)
 
     def test_no_help_line_goes_unchecked(self):
         # A line added to --help that none of the checks above reads.
-        for line in self.help:
-            with self.subTest(line=line):
-                self.assertTrue(line.startswith(("用法：", "  ", "退出状态：")) or line == self.help[1],
-                                "a --help line the manual page does not carry")
+        for language, name, spec, help, page in self.cases():
+            with self.subTest(language=language, program=name):
+                for line in help[2:]:
+                    self.assertTrue(line.startswith(("  ", spec["exit"])), f"a --help line the page does not carry: {line}")
 
 
-class EveryPageAdjustsLeft(unittest.TestCase):
+class HelpAndVersion(unittest.TestCase):
+    def test_chinese_where_the_locale_is_not_english(self):
+        for name in NAMES:
+            chinese = help_text(name, "zh_CN.UTF-8")
+            for locale in ("C.UTF-8", "de_DE.UTF-8", ""):
+                with self.subTest(program=name, locale=locale):
+                    self.assertEqual(help_text(name, locale), chinese)
+            # Chinese preferred to English; LANGUAGE has no say under C.
+            for variables in (dict(LANG="en_US.UTF-8", LANGUAGE="zh_CN:en"), dict(LANG="C.UTF-8", LANGUAGE="en")):
+                with self.subTest(program=name, environment=variables):
+                    done = run(name, "--help", environment(**variables))
+                    self.assertEqual(done.stdout.decode("utf-8").rstrip("\n").split("\n"), chinese)
+
+    def test_english_by_the_message_language(self):
+        english = {name: help_text(name, "en_US.UTF-8") for name in NAMES}
+        for variables in (dict(LANG="en_GB.UTF-8"), dict(LANG="zh_CN.UTF-8", LC_MESSAGES="en_US.UTF-8"),
+                          dict(LANG="zh_CN.UTF-8", LANGUAGE="en_US:zh_CN"),
+                          dict(LANG="de_DE.UTF-8", LANGUAGE="de:en")):
+            for name in NAMES:
+                with self.subTest(program=name, environment=variables):
+                    done = run(name, "--help", environment(**variables))
+                    self.assertEqual(done.stdout.decode("utf-8").rstrip("\n").split("\n"), english[name])
+
+    def test_version(self):
+        for name in NAMES:
+            with self.subTest(program=name):
+                done = run(name, "--version", environment())
+                self.assertEqual((done.returncode, done.stdout.decode("utf-8"), done.stderr), (0, f"{name} {VERSION}\n", b""))
+
+    def test_help_starts_nothing(self):
+        # No display and no dictionaries: a window, or the launcher's folder, would fail or appear.
+        with tempfile.TemporaryDirectory() as home:
+            for name in NAMES:
+                with self.subTest(program=name):
+                    done = run(name, "--help", environment(HOME=home))
+                    self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(os.listdir(home), [])
+
+
+class EveryPage(unittest.TestCase):
+    def pages(self):
+        """(language, path, bytes) of every page."""
+        result = []
+        for language, spec in LANGUAGES.items():
+            for name in NAMES:
+                path = os.path.join(spec["folder"], name + ".1")
+                with open(path, "rb") as f:
+                    result.append((language, path, f.read()))
+        return result
+
     def test_left_adjustment_before_any_text(self):
-        for name in PAGE_NAMES:
-            with self.subTest(page=name):
-                with open(os.path.join(PAGES, name), encoding="utf-8") as f:
-                    lines = [l for l in f.read().split("\n") if l and not l.startswith(('.\\"', ".TH"))]
+        for _, path, text in self.pages():
+            with self.subTest(page=path):
+                lines = [l for l in text.decode("utf-8").split("\n") if l and not l.startswith(('.\\"', ".TH"))]
                 self.assertEqual(lines[0], ".ad l")
+
+    def test_english_pages_read_without_a_locale(self):
+        # Under the C locale, man shows every non-ASCII character as "?".
+        for language, path, text in self.pages():
+            if language == "English":
+                with self.subTest(page=path):
+                    self.assertTrue(text.isascii(), [l for l in text.decode("utf-8").split("\n") if not l.isascii()])
 
 
 if __name__ == "__main__":

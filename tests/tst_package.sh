@@ -1,14 +1,17 @@
 #!/bin/sh
 # Builds the Debian package from the build folder and checks it as Debian
-# would: lintian finds no error and no warning, and the control fields tell
+# would: lintian finds no tag, pedantic and informational ones included, and the control fields tell
 # the truth about fonts, section and the game releases.
-# Usage: tst_package.sh <cpack> <build folder> <source folder> <game releases>
+# Usage: tst_package.sh <cpack> <build folder> <source folder> <game releases> <hardened|sanitized>
 set -u
 
 cpack=$1
 build=$2
 source=$3
 releases=$4
+# The sanitized build goes without Debian's hardening flags (fortify needs the
+# optimisation it lacks); its package is never shipped.
+build_kind=$5
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tst_package.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -30,20 +33,29 @@ deb=$(ls "$tmp"/out/*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 version=$(field Version)
 
-# lintian refuses to judge root's runs quietly; only its tags count.
-lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.out" 2>&1
+# Every tag down to the pedantic and informational ones. lintian refuses to
+# judge root's runs quietly; only its tags count.
+lintian --pedantic -I --tag-display-limit 0 "$deb" >"$tmp/lintian.out" 2>&1
 lintian_status=$?
-echo "--- lintian $(basename "$deb")"
+echo "--- lintian --pedantic -I $(basename "$deb")"
 cat "$tmp/lintian.out"
 echo "--- lintian exit status $lintian_status"
-no_errors_or_warnings() {
-    [ "$lintian_status" -eq 0 ] && ! grep -qE '^[EW]: ' "$tmp/lintian.out"
+no_tags() {
+    tags=$(grep -E '^[EWIPXOC]: ' "$tmp/lintian.out")
+    if [ "$build_kind" = sanitized ]; then
+        tags=$(printf '%s\n' "$tags" | grep -vE '^I: oskenda: hardening-no-(fortify-functions|bindnow) ')
+    fi
+    [ "$lintian_status" -eq 0 ] && [ -z "$tags" ]
 }
-desc="lintian reports no error and no warning"
-check no_errors_or_warnings
+desc="lintian --pedantic -I reports no tag (the sanitized build: none but its two hardening tags)"
+check no_tags
 
 desc="recommends a font with Chinese glyphs"
 check sh -c 'echo "$1" | grep -qE "(^|[ ,|])fonts-noto-cjk( |,|$)"' sh "$(field Recommends)"
+desc="recommends xdg-user-dirs and libnotify-bin, which the launcher uses where present"
+check sh -c 'echo "$1" | grep -qE "(^|, )xdg-user-dirs(,|$)" && echo "$1" | grep -qE "(^|, )libnotify-bin(,|$)"' sh "$(field Recommends)"
+desc="depends on the D-Bus library the notifications go through"
+check sh -c 'echo "$1" | grep -qE "(^|, )libqt5dbus5( |,|$)"' sh "$(field Depends)"
 desc="is filed under utils, not under games"
 check test "$(field Section)" = utils
 

@@ -69,6 +69,21 @@
     </message>
 </context>
 <context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Oskenda生成器-Velmaro</source>
+        <translation>Oskenda Generator-Velmaro</translation>
+    </message>
+    <message>
+        <source>数据包已生成</source>
+        <translation>Data pack generated</translation>
+    </message>
+</context>
+<context>
     <name>Dictionary</name>
     <message>
         <source>无法读取词典文件 %1：%2</source>

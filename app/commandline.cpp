@@ -1,0 +1,58 @@
+#include "commandline.h"
+
+#include "translation.h"
+
+#include <QCommandLineParser>
+
+namespace commandline {
+
+bool englishMessages()
+{
+    // The language the window's translation follows.
+    return environmentTranslation() == QLatin1String("en");
+}
+
+QString versionText(const QString &program)
+{
+    return program + QLatin1Char(' ') + QStringLiteral(OSKENDA_VERSION) + QLatin1Char('\n');
+}
+
+std::optional<QString> windowAnswer(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words (-platform, -style).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    // Unknown options are Qt's, so a parse error means nothing here.
+    parser.parse(arguments);
+    if (parser.isSet(help)) {
+        if (englishMessages())
+            return QStringLiteral(
+                "Usage: oskenda [--help] [--version] [QT-OPTION...]\n"
+                "Opens the window of Oskenda Generator-Velmaro: pick contracts and generate a Minecraft survival "
+                "challenge data pack in the current folder.\n"
+                "  --help       show this help and exit\n"
+                "  --version    show the version and exit\n"
+                "  QT-OPTION    passed to Qt, such as -platform offscreen\n"
+                "Exit status: 0 the window was closed; 1 a dictionary file is missing, unreadable, no regular file or "
+                "not a JSON object, or memory ran short for the start-up.\n");
+        return QStringLiteral(
+            "用法：oskenda [--help] [--version] [Qt 选项...]\n"
+            "打开“Oskenda生成器-Velmaro”窗口：选择合约，在当前文件夹里生成 Minecraft 生存挑战数据包。\n"
+            "  --help       显示本说明后退出\n"
+            "  --version    显示版本后退出\n"
+            "  Qt 选项      交给 Qt，例如 -platform offscreen\n"
+            "退出状态：0 窗口已关闭；1 词典文件缺失、无法读取、不是普通文件或不是 JSON 对象，或者内存不足以启动。\n");
+    }
+    if (parser.isSet(version))
+        return versionText(QStringLiteral("oskenda"));
+    return std::nullopt;
+}
+
+}  // namespace commandline

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Tells the desktop where a generated archive went, since the window's status
+// gives only the level: a freedesktop notification on the session bus naming
+// the archive's full path, with an action that opens its folder. Where no bus
+// or no notification service answers, nothing happens and nothing is said.
+class mywindow;
+
+class DesktopNotifier : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesktopNotifier(QObject *parent = nullptr);
+
+    // Returns at once; the service is asked without waiting for its answer.
+    void announceArchive(const QString &archivePath);
+
+private Q_SLOTS:
+    void actionInvoked(uint id, const QString &action);
+    void notificationClosed(uint id, uint reason);
+
+private:
+    void notify(const QString &archivePath, const QStringList &capabilities);
+
+    QHash<uint, QString> m_folders;  // notification id -> the folder its action opens
+    bool m_listening = false;
+};
+
+// Announces every archive the window writes from now on (the desktop program
+// does; the command-line driver does not).
+void announceArchivesOf(mywindow &window);

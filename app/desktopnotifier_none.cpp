@@ -1,0 +1,27 @@
+#include "desktopnotifier.h"
+
+// Where there is no session bus to send to, every announcement is dropped.
+
+DesktopNotifier::DesktopNotifier(QObject *parent) : QObject(parent)
+{
+}
+
+void DesktopNotifier::announceArchive(const QString &)
+{
+}
+
+void DesktopNotifier::notify(const QString &, const QStringList &)
+{
+}
+
+void DesktopNotifier::actionInvoked(uint, const QString &)
+{
+}
+
+void DesktopNotifier::notificationClosed(uint, uint)
+{
+}
+
+void announceArchivesOf(mywindow &)
+{
+}
