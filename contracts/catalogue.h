@@ -56,7 +56,6 @@ constexpr int kWitheringWater1 = 211;
 // 特化:亡灵: undead specialised.
 constexpr int kUndeadSpecialised2 = 232, kUndeadSpecialised3 = 233;
 }  // namespace option
-constexpr int kHardDifficulty = option::kHardDifficulty;
 
 constexpr bool isMultiplier(int code)
 {

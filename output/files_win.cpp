@@ -133,30 +133,6 @@ QString fromFileSystemName(const QByteArray &name)
     return QString::fromUtf8(name);
 }
 
-FileDescriptor::~FileDescriptor()
-{
-    close();
-}
-
-FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-int FileDescriptor::close()
-{
-    if (m_fd < 0)
-        return 0;
-    const int result = _close(m_fd);
-    m_fd = -1;
-    return result == 0 ? 0 : errno;
-}
-
 int writeAll(int fd, const char *bytes, qint64 size)
 {
     for (qint64 at = 0; at < size;) {
@@ -278,11 +254,6 @@ Status writeTextFile(const QString &path, const QString &text)
     if (error == 0)
         error = replacement.commit();
     return error == 0 ? success() : failed(error);
-}
-
-Error outOfMemory()
-{
-    return Error{QCoreApplication::translate("Files", "内存不足")};
 }
 
 // The lock is the lock file opened for writing with no one else let write:

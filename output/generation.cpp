@@ -113,11 +113,6 @@ QString templatePackFolder(const QString &baseFolder)
     return below(baseFolder, QLatin1String(layout::kPackFolder));
 }
 
-QString functionFilePath(const QString &baseFolder, const QString &fileName)
-{
-    return below(templatePackFolder(baseFolder), releases::functionPath(fileName));
-}
-
 Status packTemplatePack(const QString &packFolder, const QString &archivePath)
 {
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
@@ -157,11 +152,6 @@ QString successMessage(const Number &level)
 QString failureMessage(const Error &error)
 {
     return QCoreApplication::translate("Generation", "生成失败：") + error.message;
-}
-
-Error noGenerationRunning()
-{
-    return Error{QCoreApplication::translate("Generation", "没有进行中的生成")};
 }
 
 Generation::Generation(const QString &baseFolder)

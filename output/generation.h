@@ -19,8 +19,6 @@ namespace generate {
 
 // The template pack that is packed, function files included.
 QString templatePackFolder(const QString &baseFolder);
-// A generated function file, e.g. "qx.mcfunction", inside the template pack.
-QString functionFilePath(const QString &baseFolder, const QString &fileName);
 
 // Packs the template pack into the archive with every overlay's copy derived
 // anew from the pack's files as they now are; an overlay folder standing in
@@ -40,8 +38,6 @@ QString failureMessage(const Error &error);
 
 // A generation that ran out of memory.
 Error outOfMemory();
-// A function file written while no generation holds the folder.
-Error noGenerationRunning();
 
 // How long a generation waits for another one in its base folder to end.
 constexpr int kLockWaitSeconds = 5;

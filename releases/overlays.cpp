@@ -44,12 +44,12 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
     if (found != g_cache.cend() && found->bytes == file.bytes && found->ids == idsKey)
         return found->copies;
 
-    const int first = file.path == twinPath() ? kTwinFormat : 0;
+    // The twin's bytes are already those of the 1.17 rules.
+    int from = file.path == twinPath() ? kTwinFormat : 0;
     QVector<PackFile> copies;
     QByteArray previous = file.bytes;
-    int from = first;
     for (const ReleaseRange &range : overlayRanges()) {
-        auto copy = convertFile(PackFile{file.path, previous}, range.format, ids, qMax(from, first));
+        auto copy = convertFile(PackFile{file.path, previous}, range.format, ids, from);
         if (!copy)
             return Error{QCoreApplication::translate("Overlays", "%1（%2）")
                              .arg(copy.error().message, QLatin1String(range.releases))};
@@ -116,7 +116,7 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     QVector<PackFile> sources = base;
     QVector<PackFile> derived;
     for (const PackFile &file : base) {
-        if (file.path != functionPath(QLatin1String(layout::kTickFile)))
+        if (!isTick(file.path))
             continue;
         auto twin = twinOf(file);
         if (!twin)

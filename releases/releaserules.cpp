@@ -134,6 +134,9 @@ struct ItemNbt {
 Result<QVector<ItemNbt>> itemNbt(const QString &text)
 {
     QVector<ItemNbt> found;
+    // The rules' needle "{" finds every JSON text too; only these commands hold items.
+    if (!text.contains(QLatin1String("item replace")) && !text.contains(QLatin1String("give ")))
+        return found;
     for (const Word &item : itemStacks(Line(text))) {
         const int brace = item.text.indexOf(QLatin1Char('{'));
         if (brace < 0)
@@ -221,9 +224,6 @@ QString qualified(const QString &id)
 // (which enchants nothing anyway).
 Result<QString> itemComponents(const QString &text, const ModifierIds &)
 {
-    // The needle "{" finds every JSON text too; only these commands hold items.
-    if (!text.contains(QLatin1String("item replace")) && !text.contains(QLatin1String("give ")))
-        return text;
     const auto stacks = itemNbt(text);
     if (!stacks)
         return stacks.error();

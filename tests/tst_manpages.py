@@ -86,46 +86,46 @@ def help_text(name, locale):
 
 class PagesAgreeWithHelp(unittest.TestCase):
     def cases(self):
-        """(language, program, help's spec, --help lines, page sections) of every page."""
-        return [(language, name, spec, help_text(name, spec["locale"]),
-                 sections(os.path.join(spec["folder"], name + ".1")))
-                for language, spec in LANGUAGES.items() for name in NAMES]
+        """(language, program, the language's help conventions, --help lines, page sections) of every page."""
+        return [(language, name, conventions, help_text(name, conventions["locale"]),
+                 sections(os.path.join(conventions["folder"], name + ".1")))
+                for language, conventions in LANGUAGES.items() for name in NAMES]
 
     def test_synopsis(self):
-        for language, name, spec, help, page in self.cases():
+        for language, name, conventions, help, page in self.cases():
             with self.subTest(language=language, program=name):
                 usage = help[0]
-                self.assertTrue(usage.startswith(spec["usage"]), usage)
+                self.assertTrue(usage.startswith(conventions["usage"]), usage)
                 synopsis = " ".join(plain(l) for l in page["SYNOPSIS"] if l.strip())
-                self.assertEqual(synopsis, usage[len(spec["usage"]):])
+                self.assertEqual(synopsis, usage[len(conventions["usage"]):])
 
     def test_description_opens_with_the_help_summary(self):
-        for language, name, spec, help, page in self.cases():
+        for language, name, conventions, help, page in self.cases():
             with self.subTest(language=language, program=name):
                 first = next(plain(l) for l in page["DESCRIPTION"] if l.strip())
                 self.assertEqual(first, help[1])
 
     def test_options(self):
-        for language, name, spec, help, page in self.cases():
+        for language, name, conventions, help, page in self.cases():
             with self.subTest(language=language, program=name):
                 expected = [tuple(re.split(r"\s{2,}", line.strip(), maxsplit=1)) for line in help if line.startswith("  ")]
                 self.assertTrue(expected)
                 self.assertEqual(tagged_paragraphs(page["OPTIONS"]), expected)
 
     def test_exit_status(self):
-        for language, name, spec, help, page in self.cases():
+        for language, name, conventions, help, page in self.cases():
             with self.subTest(language=language, program=name):
-                line = next(l for l in help if l.startswith(spec["exit"]))
-                expected = re.findall(spec["status"], line[len(spec["exit"]):])
+                line = next(l for l in help if l.startswith(conventions["exit"]))
+                expected = re.findall(conventions["status"], line[len(conventions["exit"]):])
                 self.assertTrue(expected, line)
                 self.assertEqual(tagged_paragraphs(page["EXIT STATUS"]), expected)
 
     def test_no_help_line_goes_unchecked(self):
         # A line added to --help that none of the checks above reads.
-        for language, name, spec, help, page in self.cases():
+        for language, name, conventions, help, page in self.cases():
             with self.subTest(language=language, program=name):
                 for line in help[2:]:
-                    self.assertTrue(line.startswith(("  ", spec["exit"])), f"a --help line the page does not carry: {line}")
+                    self.assertTrue(line.startswith(("  ", conventions["exit"])), f"a --help line the page does not carry: {line}")
 
 
 class HelpAndVersion(unittest.TestCase):
@@ -171,9 +171,9 @@ class EveryPage(unittest.TestCase):
     def pages(self):
         """(language, path, bytes) of every page."""
         result = []
-        for language, spec in LANGUAGES.items():
+        for language, conventions in LANGUAGES.items():
             for name in NAMES:
-                path = os.path.join(spec["folder"], name + ".1")
+                path = os.path.join(conventions["folder"], name + ".1")
                 with open(path, "rb") as f:
                     result.append((language, path, f.read()))
         return result

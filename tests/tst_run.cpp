@@ -92,7 +92,7 @@ void tst_Run::sequence()
     hooks.forceHardDifficulty = [&] {
         ++forcedCalls;
         traced << QStringLiteral("[forced]");
-        contracts::insertCode(selection, contracts::kHardDifficulty);
+        contracts::insertCode(selection, contracts::option::kHardDifficulty);
     };
     const auto outcome = generate::Generation::run(base.path(), selection, dictionaries.value(), hooks);
 
@@ -122,7 +122,7 @@ void tst_Run::sequence()
     QCOMPARE(outcome.value().written, kWritten);
     QCOMPARE(outcome.value().archive, base.filePath(archive));
     // The tick reads the selection as the forced choice left it.
-    QCOMPARE(selection.cvqx.contains(contracts::kHardDifficulty), forced > 0);
+    QCOMPARE(selection.cvqx.contains(contracts::option::kHardDifficulty), forced > 0);
     const testsupport::Archive packed = testsupport::readArchive(outcome.value().archive);
     QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
     QCOMPARE(packed.data(QStringLiteral("data/common/functions/tick.mcfunction")), readAll(tick));

@@ -174,10 +174,6 @@ Your contract level is </translation>
         <translation>Generation failed: </translation>
     </message>
     <message>
-        <source>没有进行中的生成</source>
-        <translation>no generation is running</translation>
-    </message>
-    <message>
         <source>它是一个文件夹</source>
         <translation>it is a folder</translation>
     </message>
