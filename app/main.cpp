@@ -1,12 +1,12 @@
 #include "appicon.h"
-#include "appstate.h"
-#include "commandline.h"
 #include "desktopnotifier.h"
 #include "desktopscale.h"
 #include "mywindow.h"
 #include "output/files.h"
+#include "session/appstate.h"
+#include "session/commandline.h"
+#include "session/translation.h"
 #include "startup.h"
-#include "translation.h"
 
 #include <QApplication>
 

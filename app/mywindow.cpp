@@ -1,21 +1,14 @@
 #include "mywindow.h"
 
 #include "contracts/catalogue.h"
-#include "contracts/numberforms.h"
-#include "contracts/selection.h"
 #include "functions/functions.h"
 #include "functions/tick.h"
 #include "output/generation.h"
-#include "trace.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLCDNumber>
 #include <QTextBrowser>
-#include <QTextCursor>
 #include <QThread>
-
-#include <new>
 
 namespace {
 
@@ -28,7 +21,7 @@ AppState &currentState()
 
 }  // namespace
 
-mywindow::mywindow() : QMainWindow(nullptr), m_state(currentState())
+mywindow::mywindow() : QMainWindow(nullptr), m_state(currentState()), m_session(m_state)
 {
     setupUi(this);
 
@@ -45,127 +38,79 @@ mywindow::mywindow() : QMainWindow(nullptr), m_state(currentState())
 
 void mywindow::insertqx(int code)
 {
-    const TraceBatch batch;
-    switch (contracts::insertCode(m_state.selection, code)) {
-    case contracts::InsertTrace::Remove:
-        trace(QStringLiteral("remove"));
-        break;
-    case contracts::InsertTrace::Append:
-        trace(QStringLiteral("append"));
-        break;
-    case contracts::InsertTrace::None:
-        break;
-    }
-    restart();
-    trace(contracts::listsTrace(m_state.selection));
+    m_session.click(code);
+    showSelectionView();
+    showLevelDisplay();
 }
 
 void mywindow::restart()
 {
-    items();
-    (void)level();
-    conflict(QStringLiteral("non"));
+    m_session.restart();
+    showSelectionView();
+    showLevelDisplay();
 }
 
 void mywindow::items()
 {
-    textBrowser->clear();
-    const auto summary = contracts::summaryText(m_state.selection, m_state.dictionaries);
-    textBrowser->insertPlainText(summary ? summary.value() : summary.error().message);
+    m_session.items();
+    showSelectionView();
 }
 
 Result<Number> mywindow::level()
 {
-    const auto value = contracts::contractLevel(m_state.selection, m_state.dictionaries.factors);
-    if (!value) {
-        // No number is better than a wrong one.
-        lcdNumber->display(QStringLiteral("--"));
-        appendToSelectionView(value.error().message);
-        return value;
-    }
-    trace(numberforms::levelText(value.value()));
-    showLevel(value.value());
+    auto value = m_session.level();
+    showSelectionView();
+    showLevelDisplay();
     return value;
-}
-
-void mywindow::showLevel(const Number &value)
-{
-    const QString shown = numberforms::truncatedInteger(value);
-    // Wider than the display, the number would turn into "1 e05" or, wider
-    // still, leave the old digits standing: both would read as the level.
-    if (shown.size() > lcdNumber->digitCount()) {
-        lcdNumber->display(QStringLiteral("--"));
-        appendToSelectionView(contracts::levelTooWideMessage(shown, lcdNumber->digitCount()));
-        return;
-    }
-    lcdNumber->display(shown.toDouble());
 }
 
 bool mywindow::conflict(const QString &mode)
 {
     const bool generation = mode == QLatin1String("yes");
-    const auto found = contracts::findConflict(m_state.selection, m_state.dictionaries);
-    if (!found) {
-        if (generation)
-            failGeneration(found.error());
-        else
-            appendToSelectionView(found.error().message);
-        return false;
-    }
-    if (!found.value())
-        return true;
-    const QString message = contracts::conflictMessage(*found.value(), generation);
+    const bool free = m_session.conflict(generation);
     if (generation)
-        textBrowser_2->insertPlainText(message);
+        showStatusView();
     else
-        appendToSelectionView(message);
-    return false;
-}
-
-void mywindow::appendToSelectionView(const QString &paragraph)
-{
-    if (textBrowser->toPlainText().contains(paragraph))
-        return;  // a failed look-up is reported once per refresh
-    // A new plain-text paragraph; append() would guess rich text from the "<".
-    QTextCursor cursor(textBrowser->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock();
-    cursor.insertText(paragraph);
+        showSelectionView();
+    return free;
 }
 
 void mywindow::write()
 {
-    const TraceBatch batch;
-    m_lastGenerationSucceeded = false;
-    textBrowser_2->clear();
-    if (!conflict(QStringLiteral("yes")))
-        return;
-    generate::GenerationHooks hooks;
-    hooks.trace = &trace;
-    hooks.forceHardDifficulty = [this] {
+    m_session.generate([this] {
         radio_allspeed_27->click();  // runs insertqx(142) like the user's click
         // The half-second pause is the designed behaviour of this step, trace
         // lines shown before it; it blocks on purpose and is no timer to be.
         QThread::msleep(500);
-    };
-    // Memory that runs out ends the generation like any other failure.
-    Result<generate::GenerationOutcome> done = generate::outOfMemory();
-    try {
-        done = generate::Generation::run(m_state.baseFolder, m_state.selection, m_state.dictionaries, hooks);
-    } catch (const std::bad_alloc &) {
-        // What the generation held is freed on the way out, its lock released.
-    }
-    if (!done)
-        return failGeneration(done.error());
-    showLevel(done.value().level);
-    textBrowser_2->insertPlainText(generate::successMessage(done.value().level));
-    m_lastGenerationSucceeded = true;
-    emit archiveWritten(done.value().archive);
+    });
+    showSelectionView();
+    showStatusView();
+    showLevelDisplay();
+    if (m_session.lastGenerationSucceeded())
+        emit archiveWritten(m_session.archive());
 }
 
-void mywindow::failGeneration(const Error &error)
+void mywindow::showSelectionView()
 {
-    textBrowser_2->insertPlainText(generate::failureMessage(error));
+    textBrowser->clear();
+    textBrowser->insertPlainText(m_session.selectionView());
+}
+
+void mywindow::showStatusView()
+{
+    textBrowser_2->clear();
+    textBrowser_2->insertPlainText(m_session.statusView());
+}
+
+void mywindow::showLevelDisplay()
+{
+    const QString &shown = m_session.levelDisplay();
+    if (shown.isEmpty())
+        return;
+    if (shown == QLatin1String("--"))
+        lcdNumber->display(shown);
+    else
+        lcdNumber->display(shown.toDouble());
 }
 
 Status mywindow::write_tellraw()

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "appstate.h"
 #include "contracts/number.h"
 #include "contracts/result.h"
-#include "output/generation.h"
+#include "session/appstate.h"
+#include "session/session.h"
 #include "ui_qxofminecraft.h"
 
 #include <QMainWindow>
 
-// The one window: the form on itself, and every operation of the tool. The
-// methods read the widgets, call the core and show the result.
+// The one window: the form on itself. A click calls the session's operation
+// and shows what it left in the views and the level display.
 class mywindow : public QMainWindow, public Ui_QXofMinecraft {
     Q_OBJECT
 
@@ -33,19 +33,19 @@ public:
     Status write_tick();
     Status zipDir(const QString &dirpath, const QString &outFullName);
 
-    const Selection &selection() const { return m_state.selection; }
+    const Selection &selection() const { return m_session.selection(); }
     // Whether the last press of the generate button produced an archive.
-    bool lastGenerationSucceeded() const { return m_lastGenerationSucceeded; }
+    bool lastGenerationSucceeded() const { return m_session.lastGenerationSucceeded(); }
 
 Q_SIGNALS:
     // After a generation that wrote the archive, with its path.
     void archiveWritten(const QString &archivePath);
 
 private:
-    void showLevel(const Number &value);
-    void appendToSelectionView(const QString &paragraph);
-    void failGeneration(const Error &error);
+    void showSelectionView();
+    void showStatusView();
+    void showLevelDisplay();
 
     AppState &m_state;
-    bool m_lastGenerationSucceeded = false;
+    session::Session m_session;
 };

@@ -1,11 +1,11 @@
 // What a generation and an option click cost on the real window, and the
 // floor a generation is measured against: the least work any generation of
 // the same pack must do, with the same durability.
-#include "appstate.h"
 #include "contracts/catalogue.h"
 #include "mywindow.h"
 #include "output/generation.h"
 #include "releases/overlays.h"
+#include "session/appstate.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,21 +1,18 @@
 #include "headless.h"
 
-#include "commandline.h"
 #include "contracts/catalogue.h"
-#include "mywindow.h"
+#include "contracts/selection.h"
+#include "session/commandline.h"
+#include "session/session.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QLCDNumber>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTextBrowser>
 #include <QTextCodec>
+#include <QtMath>
 
 namespace cli {
 
@@ -47,7 +44,7 @@ QString shownArgument(const QString &argument)
 Result<Token> parseToken(const QString &argument)
 {
     if (argument == kGenerate)
-        return Token{};
+        return Token{true, 0};
     // Plain decimal digits only: "+13", "013" or "13\n" would each be a
     // second spelling of 13, and "$" alone would let the line break through.
     static const QRegularExpression plainDecimal(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]*")));
@@ -59,7 +56,7 @@ Result<Token> parseToken(const QString &argument)
     const contracts::OptionWidget *option = ok ? contracts::findOption(code) : nullptr;
     if (!option)
         return usageError(QStringLiteral("没有选项绑定到代码 %1").arg(argument));
-    return Token{QString::fromLatin1(option->objectName)};
+    return Token{false, option->code};
 }
 
 QJsonArray toJson(const QList<int> &codes)
@@ -161,41 +158,36 @@ Result<Invocation> parseArguments(const QStringList &arguments)
     return invocation;
 }
 
-Result<bool> run(mywindow &window, const QList<Token> &tokens)
+bool run(session::Session &session, const QList<Token> &tokens)
 {
-    // Every widget is found before the first click, so a broken form clicks nothing.
-    QList<QAbstractButton *> buttons;
-    for (const Token &token : tokens) {
-        QAbstractButton *button =
-            token.objectName.isEmpty() ? window.pushButton : window.findChild<QAbstractButton *>(token.objectName);
-        if (!button)
-            return Error{QStringLiteral("窗口中没有选项控件 %1").arg(token.objectName)};
-        buttons.append(button);
-    }
     bool generated = false;
-    for (QAbstractButton *button : buttons) {
-        button->click();
-        generated = generated || button == window.pushButton;
+    for (const Token &token : tokens) {
+        if (!token.generate) {
+            session.click(token.code);
+            continue;
+        }
+        // The window's click on the hard difficulty, without its pause.
+        session.generate([&session] { session.click(contracts::option::kHardDifficulty); });
+        generated = true;
     }
     return generated;
 }
 
-QByteArray report(const mywindow &window)
+QByteArray report(const session::Session &session)
 {
     QJsonArray checked;
-    // findChildren walks the widget tree depth first, which is the order of the form.
-    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
-        const bool option = qobject_cast<const QRadioButton *>(button) || qobject_cast<const QCheckBox *>(button);
-        if (option && button->isChecked())
-            checked.append(button->objectName());
-    }
-    const Selection &selection = window.selection();
+    for (const contracts::OptionWidget *option : contracts::checkedOptions(session.selection()))
+        checked.append(QString::fromLatin1(option->objectName));
+    // The display's value: 0 before a level and for "--".
+    const QString &shown = session.levelDisplay();
+    const int display = shown == QLatin1String("--") ? 0 : qRound(shown.toDouble());
+    const Selection &selection = session.selection();
     const QList<QPair<const char *, QJsonValue>> members = {
         {"cvqx", toJson(selection.cvqx)},
         {"mpqx", toJson(selection.mpqx)},
-        {"selection_view", window.textBrowser->toPlainText()},
-        {"status_view", window.textBrowser_2->toPlainText()},
-        {"level_display", window.lcdNumber->intValue()},
+        {"selection_view", session.selectionView()},
+        {"status_view", session.statusView()},
+        {"level_display", display},
         {"checked", checked},
     };
     QByteArray json = "{";

@@ -7,13 +7,17 @@
 #include <QString>
 #include <QStringList>
 
-class mywindow;
+namespace session {
+class Session;
+}
 
-// Drives the real window without a screen: one token, one click.
+// The command line's tokens as the form's clicks, on the session the window
+// uses too: no window, no display.
 namespace cli {
 
 struct Token {
-    QString objectName;  // the option widget to click; empty for the generate button
+    bool generate = false;  // the generate button; else the option of the code
+    int code = 0;
 };
 
 struct Invocation {
@@ -37,10 +41,11 @@ Result<QStringList> decodeArguments(const QList<QByteArray> &arguments);
 Result<Invocation> parseArguments(const QStringList &arguments);
 
 // Clicks the tokens in order. The result tells whether a generation was asked for.
-Result<bool> run(mywindow &window, const QList<Token> &tokens);
+bool run(session::Session &session, const QList<Token> &tokens);
 
-// {"cvqx", "mpqx", "selection_view", "status_view", "level_display", "checked"} as UTF-8 JSON.
-QByteArray report(const mywindow &window);
+// {"cvqx", "mpqx", "selection_view", "status_view", "level_display", "checked"}
+// as UTF-8 JSON, as the window would show them.
+QByteArray report(const session::Session &session);
 Status writeReport(const QString &path, const QByteArray &json);
 
 }  // namespace cli

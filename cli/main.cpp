@@ -1,9 +1,9 @@
-#include "appstate.h"
 #include "headless.h"
-#include "mywindow.h"
-#include "output/files.h"
+#include "output/generation.h"
+#include "session/appstate.h"
+#include "session/session.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <new>
@@ -16,11 +16,11 @@
 
 namespace {
 
-// The window's start-up on the offscreen platform takes about 2 MiB beyond
-// the libraries loaded before main; the rest is slack.
+// The start-up takes well under 2 MiB beyond the libraries loaded before
+// main; the rest is slack.
 constexpr std::size_t kStartupMemory = std::size_t(16) << 20;
 
-// Standard output carries the window's trace lines only.
+// Standard output carries the trace lines only.
 int fail(const QString &message)
 {
     std::fprintf(stderr, "oskenda-cli：%s\n", message.toUtf8().constData());
@@ -71,25 +71,21 @@ int run(int argc, char *argv[])
     if (!state)
         return fail(state.error().message);
 
-    preferOffscreenPlatform();
-    // The tokens are ours; none of them is for the toolkit.
-    int toolkitArgc = 1;
-    QApplication app(toolkitArgc, argv);
-    ScopedAppState current(state.value());
-    mywindow window;
+    // The tokens are ours; none of them is for Qt.
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    session::Session session(state.value());
 
-    const auto generated = cli::run(window, invocation.value().tokens);
-    if (!generated)
-        return fail(generated.error().message);
+    const bool generated = cli::run(session, invocation.value().tokens);
     if (!invocation.value().reportPath.isEmpty()) {
-        const Status written = cli::writeReport(invocation.value().reportPath, cli::report(window));
+        const Status written = cli::writeReport(invocation.value().reportPath, cli::report(session));
         if (!written)
             return fail(written.error().message);
     }
-    if (!generated.value() || window.lastGenerationSucceeded())
+    if (!generated || session.lastGenerationSucceeded())
         return 0;
     // Where a user of the command line looks: the status view's text.
-    std::fprintf(stderr, "oskenda-cli：%s\n", window.textBrowser_2->toPlainText().toUtf8().constData());
+    std::fprintf(stderr, "oskenda-cli：%s\n", session.statusView().toUtf8().constData());
     return 1;
 }
 

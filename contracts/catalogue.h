@@ -95,4 +95,8 @@ extern const std::array<OptionWidget, kOptionWidgetCount> kOptionWidgets;
 // nullptr when no widget carries the code.
 const OptionWidget *findOption(int code);
 
+// The option widgets' codes in the order of the form, as a walk of its widget
+// tree meets them: the three multiplier check boxes, then row by row.
+extern const std::array<int, kOptionWidgetCount> kFormOrder;
+
 }  // namespace contracts

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -47,6 +48,24 @@ InsertTrace insertCode(Selection &selection, int code)
         return InsertTrace::Remove;
     selection.cvqx.append(code);
     return InsertTrace::Append;
+}
+
+QList<const OptionWidget *> checkedOptions(const Selection &selection)
+{
+    QList<const OptionWidget *> checked;
+    for (const int code : kFormOrder) {
+        bool shown = false;
+        if (isMultiplier(code))
+            shown = selection.mpqx.contains(code);
+        else if (isCancel(code))
+            shown = std::none_of(selection.cvqx.begin(), selection.cvqx.end(),
+                                 [code](int chosen) { return familyOf(chosen) == familyOf(code); });
+        else
+            shown = selection.cvqx.contains(code);
+        if (shown)
+            checked.append(findOption(code));
+    }
+    return checked;
 }
 
 QString listsTrace(const Selection &selection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/catalogue.h"
 #include "contracts/dictionary.h"
 #include "contracts/number.h"
 #include "contracts/result.h"
@@ -23,6 +24,10 @@ enum class InsertTrace { None, Remove, Append };
 // Applies one option event: a cancel code empties its family, a regular code
 // replaces its family's entry and moves it to the end, a multiplier toggles.
 InsertTrace insertCode(Selection &selection, int code);
+
+// The option widgets that show checked for the selection, in the form's
+// order: every chosen option, and the cancel option of each family with none.
+QList<const OptionWidget *> checkedOptions(const Selection &selection);
 
 // "[13, 23] [1000]": both lists, cvqx first.
 QString listsTrace(const Selection &selection);

@@ -67,6 +67,7 @@ private slots:
     void startupFailureNamesFile();
     void reportIntoMissingFolderExitsTwo();
     void choosesOffscreenByItself();
+    void needsNoDisplayLibraries();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -320,6 +321,33 @@ void tst_Cli::choosesOffscreenByItself()
     const Run run = runCli(m_dir->path(), {"13", "--report", "report.json"}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
     QCOMPARE(readReport(path(QStringLiteral("report.json"))).value("level_display").toInt(-1), 3);
+}
+
+void tst_Cli::needsNoDisplayLibraries()
+{
+    // A server without a desktop: every library it loads, none for a display.
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(OSKENDA_CLI)});
+    QVERIFY(ldd.waitForFinished(30000) && ldd.exitCode() == 0);
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    QVERIFY2(libraries.contains(QLatin1String("libQt5Core.so")), qPrintable(libraries));
+    static const QRegularExpression display(
+        QStringLiteral("lib(Qt5(Gui|Widgets|DBus|XcbQpa)|X11|xcb|GL|EGL|fontconfig|freetype)[.-]"));
+    QVERIFY2(!display.match(libraries).hasMatch(), qPrintable(libraries));
+
+    // A platform that cannot start here, and no plugins to load: none is needed.
+    QTemporaryDir noPlugins;
+    QVERIFY(noPlugins.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), noPlugins.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"), noPlugins.path());
+    const Run run = runCli(m_dir->path(), {"13", "generate", "--report", "report.json"}, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QCOMPARE(readReport(path(QStringLiteral("report.json"))).value("status_view").toString(),
+             QStringLiteral("生成成功!\n您的合约等级为3"));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -1,3 +1,5 @@
+#include "contracts/catalogue.h"
+#include "session/session.h"
 #include "windowsupport.h"
 
 #include <QtTest>
@@ -113,6 +115,9 @@ private slots:
     void rowsAreExclusiveGroups();
     void everyOptionReachesItsCode_data();
     void everyOptionReachesItsCode();
+    void formOrderIsTheCatalogues();
+    void viewsReadBackAsTheSessionSays_data();
+    void viewsReadBackAsTheSessionSays();
 
 private:
     QWidget *child(const char *name) const;
@@ -248,6 +253,7 @@ void tst_Form::linesAndLevelDisplay()
     QVERIFY(lcd->styleSheet().isEmpty());
     const QLCDNumber plain;
     QCOMPARE(lcd->digitCount(), plain.digitCount());
+    QCOMPARE(lcd->digitCount(), session::kLevelDigits);
     QCOMPARE(lcd->frameShape(), plain.frameShape());
     QCOMPARE(lcd->intValue(), 0);
 }
@@ -621,6 +627,51 @@ void tst_Form::everyOptionReachesItsCode()
     QCOMPARE(f.w.selection().cvqx, cvqx);
     QCOMPARE(f.w.selection().mpqx, mpqx);
     f.verifyInvariants(name.toLatin1());
+}
+
+void tst_Form::formOrderIsTheCatalogues()
+{
+    // The command line reports the checked options in this order without a form.
+    QList<int> codes;
+    for (const QAbstractButton *button : m_fixture->w.findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<const QRadioButton *>(button) && !qobject_cast<const QCheckBox *>(button))
+            continue;
+        const auto *option = std::find_if(
+            contracts::kOptionWidgets.begin(), contracts::kOptionWidgets.end(),
+            [button](const contracts::OptionWidget &o) { return button->objectName() == QLatin1String(o.objectName); });
+        QVERIFY2(option != contracts::kOptionWidgets.end(), qPrintable(button->objectName()));
+        codes.append(option->code);
+    }
+    QCOMPARE(codes, QList<int>(contracts::kFormOrder.begin(), contracts::kFormOrder.end()));
+}
+
+void tst_Form::viewsReadBackAsTheSessionSays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("paragraph");  // appended as the selection view appends a message
+
+    QTest::newRow("plain lines") << QStringLiteral("常规合约\n您选择了：\n") << QStringLiteral("message");
+    QTest::newRow("carriage returns") << QStringLiteral("a\r\nb\rc\r\r\n") << QStringLiteral("x\r\ny");
+    QTest::newRow("separators") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("\u2028x\u2029");
+    QTest::newRow("frame marks") << QStringLiteral("\ufdd0a\ufdd1") << QStringLiteral("b\ufdd1");
+    QTest::newRow("no-break spaces") << QStringLiteral("a\u00a0b") << QStringLiteral("\u00a0");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// What the session keeps as a view's text is what the window's view reads back.
+void tst_Form::viewsReadBackAsTheSessionSays()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, paragraph);
+    QTextBrowser view;
+    view.insertPlainText(text);
+    QCOMPARE(view.toPlainText(), session::shownPlainText(text));
+    QTextCursor cursor(view.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(paragraph);
+    QCOMPARE(view.toPlainText(),
+             session::shownPlainText(text) + QLatin1Char('\n') + session::shownPlainText(paragraph));
 }
 
 QTEST_MAIN(tst_Form)

@@ -136,14 +136,14 @@ bool sameContent(const testsupport::Archive &archive, const testsupport::Archive
 
 // The least address space (in KiB, for ulimit -v) with which the CLI starts
 // and clicks an option, found by bisection.
-qint64 startupAddressSpace(const QString &base)
+qint64 startupAddressSpace(const QString &base, const QString &program = QStringLiteral(OSKENDA_CLI),
+                           const QString &argument = QStringLiteral("13"))
 {
     qint64 low = 16 * 1024;         // fails
     qint64 high = 4 * 1024 * 1024;  // starts
-    const auto starts = [&base](qint64 kib) {
+    const auto starts = [&](qint64 kib) {
         return testsupport::runProgram(
-                   bash(), base,
-                   {"-c", QStringLiteral("ulimit -v %1; exec \"$0\" 13").arg(kib), QStringLiteral(OSKENDA_CLI)})
+                   bash(), base, {"-c", QStringLiteral("ulimit -v %1; exec \"$0\" \"$1\"").arg(kib), program, argument})
                    .exitCode
             == 0;
     };
@@ -624,16 +624,19 @@ void tst_Pressure::outOfMemorySaysOneThing_data()
     QTest::addColumn<int>("fromKiB");  // the limits tried, from start-up's least
     QTest::addColumn<int>("toKiB");
     QTest::addColumn<QStringList>("said");  // what a run that fails may say, the one line on standard error
+    // Start-up is measured with this argument: the window answers --version
+    // after its own check of the memory it needs, and shows no window.
+    QTest::addColumn<QString>("measuredWith");
 
     // Parts of the toolkit crash instead of failing when start-up runs out.
     QTest::newRow("command line started without memory")
-        << QStringLiteral(OSKENDA_CLI) << 0 << -1024 << -1024 << QStringList{"oskenda-cli：内存不足"};
+        << QStringLiteral(OSKENDA_CLI) << 0 << -1024 << -1024 << QStringList{"oskenda-cli：内存不足"} << "13";
     QTest::newRow("window started without memory")
-        << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"};
+        << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"} << "--version";
     // Memory runs out in libzip, in zlib, in a system call or in our code.
     QTest::newRow("40,000 files at every limit up to 12 MiB above start-up")
         << QStringLiteral(OSKENDA_CLI) << 40000 << 0 << 12 * 1024
-        << QStringList{"oskenda-cli：生成失败：内存不足", "oskenda-cli：内存不足"};
+        << QStringList{"oskenda-cli：生成失败：内存不足", "oskenda-cli：内存不足"} << "13";
 }
 
 // Wherever memory runs out, the run ends with one message that says so;
@@ -649,11 +652,12 @@ void tst_Pressure::outOfMemorySaysOneThing()
     QFETCH(int, fromKiB);
     QFETCH(int, toKiB);
     QFETCH(QStringList, said);
+    QFETCH(QString, measuredWith);
 
     Folder f;
     QVERIFY(f.make());
-    const qint64 startup = startupAddressSpace(f.base.path());
-    QVERIFY2(startup > 0, "the CLI does not start even with 4 GiB of address space");
+    const qint64 startup = startupAddressSpace(f.base.path(), program, measuredWith);
+    QVERIFY2(startup > 0, "the program does not start even with 4 GiB of address space");
     if (files > 0)
         QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), files));
     const QStringList before = listing(f.base.path());

@@ -1,14 +1,17 @@
 // Thousands of seeded random clicks on the real option widgets; after every
 // click the lists, the widgets, the level and the display must agree.
 // Set OSKENDA_PROPERTY_SEED to replay another sequence.
+#include "contracts/selection.h"
 #include "windowsupport.h"
 
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLCDNumber>
+#include <QRadioButton>
 
 #include <cmath>
 #include <random>
@@ -91,6 +94,17 @@ void tst_Property::randomClicksKeepEverythingInStep()
         f.verifyInvariants(whereText);
         if (QTest::currentTestFailed())
             return;
+        // The command line's report of the checked options, which has no form, agrees.
+        QStringList shown;
+        for (const QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
+            if ((qobject_cast<const QRadioButton *>(button) || qobject_cast<const QCheckBox *>(button))
+                && button->isChecked())
+                shown.append(button->objectName());
+        }
+        QStringList reported;
+        for (const contracts::OptionWidget *option : contracts::checkedOptions(s))
+            reported.append(QString::fromLatin1(option->objectName));
+        QVERIFY2(reported == shown, where);
         for (int multiplier : s.mpqx)
             QVERIFY2(factors.contains(multiplier), where);
 

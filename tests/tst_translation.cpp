@@ -1,7 +1,7 @@
 // The window in English for English desktops: which locale gets which texts,
 // and the English window itself, driven through its widgets: no Chinese left
 // but the dictionaries' names, and every text inside its widget's geometry.
-#include "translation.h"
+#include "session/translation.h"
 #include "windowsupport.h"
 
 #include <QtTest>

@@ -5,8 +5,8 @@
 // not from the production catalogue; a window fixture; and the checks that
 // hold after every click.
 
-#include "appstate.h"
 #include "mywindow.h"
+#include "session/appstate.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "session/commandline.h"
 
-#include "translation.h"
+#include "session/translation.h"
 
 #include <QCommandLineParser>
 

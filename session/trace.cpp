@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "session/trace.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "appstate.h"
+#include "session/appstate.h"
 
 #include <QDir>
 #include <QFile>

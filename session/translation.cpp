@@ -1,4 +1,4 @@
-#include "translation.h"
+#include "session/translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
