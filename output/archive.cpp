@@ -612,7 +612,7 @@ std::optional<QByteArray> realPath(const QByteArray &path)
 // checked here, before the archive exists, and read only when packed. A link
 // to a folder outside the trees packed so far is entered like a subfolder,
 // its files named through the link (on Windows a link to a folder is never
-// entered). The folders of the top that `skipped` names are left out.
+// entered). The folders and files of the top that `skipped` names are left out.
 #ifdef Q_OS_WIN
 Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
             const QStringList &skipped)
@@ -637,6 +637,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
                 subfolders.push_back(name);
             continue;
         }
+        if (prefix.isEmpty() && skipped.contains(text))
+            continue;
         // A name with a lone surrogate has no UTF-8 form.
         if (QString::fromUtf8(name) != text)
             return Error{
@@ -714,6 +716,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
                 subfolders.emplace_back(name);
             continue;
         }
+        if (left)
+            continue;
         // Behind a link, the file linked to; a dangling link fails here.
         if (::fstatat(at, name, &st, 0) != 0)
             return cannotRead(path, reason(errno));

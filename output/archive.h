@@ -19,7 +19,7 @@ struct ArchiveFile {
 // Packs every file under dirpath into a new ZIP archive, then the added
 // entries: written to a temporary file beside the archive and renamed over it
 // only when complete, so a failure never leaves a broken archive in its place.
-// The folders of dirpath itself that `skipped` names are not packed.
+// The folders and files of dirpath itself that `skipped` names are not packed.
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped = {},
                    const QVector<ArchiveFile> &added = {});
 

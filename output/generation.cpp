@@ -120,18 +120,24 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
     if (!meta.open(QIODevice::ReadOnly))
         return Error{
             QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
-    const QStringList problems = releases::packMetaProblems(meta.readAll());
-    if (!problems.isEmpty())
-        return Error{QCoreApplication::translate("Generation", "%1 与本版本的覆盖层不符：%2")
-                         .arg(quoted(metaPath), problems.join(QCoreApplication::translate("Generation", "；")))};
+    const QByteArray folderMeta = meta.readAll();
+    const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
+    if (!packMeta)
+        return packMeta.error();
     const auto overlays = releases::overlayFiles(packFolder);
     if (!overlays)
         return overlays.error();
+    QStringList skipped = releases::overlayFolders();
     QVector<ArchiveFile> added;
-    added.reserve(overlays.value().size());
+    added.reserve(overlays.value().size() + 1);
+    // A declaration written anew takes the folder file's place.
+    if (packMeta.value() != folderMeta) {
+        skipped << QStringLiteral("pack.mcmeta");
+        added << ArchiveFile{QStringLiteral("pack.mcmeta"), packMeta.value()};
+    }
     for (const releases::PackFile &file : overlays.value())
         added << ArchiveFile{file.path, file.bytes};
-    return packArchive(packFolder, archivePath, releases::overlayFolders(), added);
+    return packArchive(packFolder, archivePath, skipped, added);
 }
 
 QString archiveName(const Number &level)

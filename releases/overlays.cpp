@@ -248,4 +248,84 @@ QStringList packMetaProblems(const QByteArray &packMeta)
     return problems;
 }
 
+namespace {
+
+// One value as compact JSON text; a list of numbers as the template pack
+// writes it, "[6, 81]".
+QByteArray compact(const QJsonValue &value)
+{
+    const QJsonArray list = value.toArray();
+    if (value.isArray() && std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isDouble(); })) {
+        QByteArrayList numbers;
+        for (const QJsonValue &number : list)
+            numbers << compact(number);
+        return '[' + numbers.join(", ") + ']';
+    }
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QByteArray member(const QString &key, const QJsonValue &value)
+{
+    return compact(key) + ": " + compact(value);
+}
+
+// The object's members in the order given, then the rest in the object's own
+// (sorted) order, one a line at the indentation given.
+QByteArray members(const QJsonObject &object, const QList<QPair<QString, QByteArray>> &first, const QByteArray &indent)
+{
+    QByteArrayList lines;
+    for (const auto &written : first)
+        lines << indent + compact(written.first) + ": " + written.second;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const bool taken = std::any_of(first.begin(), first.end(), [&](const auto &w) { return w.first == it.key(); });
+        if (!taken)
+            lines << indent + member(it.key(), it.value());
+    }
+    return lines.join(",\n");
+}
+
+}  // namespace
+
+Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath)
+{
+    QJsonParseError parsed{};
+    const QJsonDocument document = QJsonDocument::fromJson(folderFile, &parsed);
+    if (parsed.error != QJsonParseError::NoError)
+        return Error{QCoreApplication::translate("Overlays", "%1 不是有效的 JSON：%2（偏移 %3）")
+                         .arg(shownPath, parsed.errorString(), QString::number(parsed.offset))};
+    const QJsonObject root = document.object();
+    const QJsonObject pack = root.value(QLatin1String("pack")).toObject();
+    if (!pack.contains(QLatin1String("description")))
+        return Error{QCoreApplication::translate("Overlays", "%1 缺少 pack.description：没有描述的数据包，游戏不会载入")
+                         .arg(shownPath)};
+    if (packMetaProblems(folderFile).isEmpty())
+        return folderFile;
+
+    const QJsonObject formats = packFormats();
+    QList<QPair<QString, QByteArray>> declared;
+    for (const char *key : {"pack_format", "supported_formats", "min_format", "max_format", "description"}) {
+        const QString name = QLatin1String(key);
+        declared << qMakePair(name, compact(formats.contains(name) ? formats.value(name) : pack.value(name)));
+    }
+    QByteArrayList entries;
+    for (const QJsonValue &entry : overlayEntries()) {
+        const QJsonObject object = entry.toObject();
+        QByteArrayList fields;
+        for (const char *key : {"formats", "min_format", "max_format", "directory"}) {
+            if (object.contains(QLatin1String(key)))
+                fields << member(QLatin1String(key), object.value(QLatin1String(key)));
+        }
+        entries << "            {" + fields.join(", ") + "}";
+    }
+    const QJsonObject overlays = root.value(QLatin1String("overlays")).toObject();
+    const QByteArray entryList = "[\n" + entries.join(",\n") + "\n        ]";
+    QList<QPair<QString, QByteArray>> top = {
+        {QStringLiteral("pack"), "{\n" + members(pack, declared, "        ") + "\n    }"},
+        {QStringLiteral("overlays"),
+         "{\n" + members(overlays, {{QStringLiteral("entries"), entryList}}, "        ") + "\n    }"},
+    };
+    return "{\n" + members(root, top, "    ") + "\n}\n";
+}
+
 }  // namespace generate::releases

@@ -45,4 +45,12 @@ bool isDerived(const QString &path);
 // the pack and reads its own overlay; empty when it does.
 QStringList packMetaProblems(const QByteArray &packMeta);
 
+// The pack.mcmeta the archive holds for the folder's: the folder's bytes when
+// they declare it already, else the player's fields (the description and
+// whatever else) with the declaration and the overlay entries written from
+// the layout, so that an earlier release's file just works. Fails, naming the
+// file as `shownPath` gives it, on one that is no JSON object or lacks
+// pack.description: every release refuses a pack without one.
+Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath);
+
 }  // namespace generate::releases

@@ -68,6 +68,8 @@ private slots:
     void reportIntoMissingFolderExitsTwo();
     void choosesOffscreenByItself();
     void needsNoDisplayLibraries();
+    void packMetaDeclaresThisRelease_data();
+    void packMetaDeclaresThisRelease();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -348,6 +350,67 @@ void tst_Cli::needsNoDisplayLibraries()
     QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
     QCOMPARE(readReport(path(QStringLiteral("report.json"))).value("status_view").toString(),
              QStringLiteral("生成成功!\n您的合约等级为3"));
+}
+
+void tst_Cli::packMetaDeclaresThisRelease_data()
+{
+    QTest::addColumn<QByteArray>("folderFile");
+    QTest::addColumn<bool>("keptAsItIs");
+
+    const QByteArray delivered = readAll(QStringLiteral(OSKENDA_DELIVERED_DIR "/workspace/datapack/pack.mcmeta"));
+    QByteArray edited = delivered;
+    edited.replace("Oskenda生成器-Velmaro 生成的生存挑战合约包（Java版 1.16.2–26.3）", "我的挑战");
+    QTest::newRow("this release's file, the description edited") << edited << true;
+    QTest::newRow("an earlier release's file, the description edited")
+        << QByteArray(R"({"pack": {"pack_format": 6, "supported_formats": [6, 81], "description": "我的挑战"}})")
+        << false;
+    QTest::newRow("a stale overlay list beside fields of the player's own")
+        << QByteArray(R"({"filter": {"block": []}, "pack": {"pack_format": 15, "description": {"text": "我的挑战"},)"
+                      R"( "x": 1}, "overlays": {"entries": [{"formats": [41, 41], "directory": "overlay_1_20_5"}]}})")
+        << false;
+}
+
+// The archive declares this release's formats and overlays whatever the
+// folder's pack.mcmeta says; the player's own fields reach it unchanged.
+void tst_Cli::packMetaDeclaresThisRelease()
+{
+    QFETCH(QByteArray, folderFile);
+    QFETCH(bool, keptAsItIs);
+    const QString metaPath = path(QStringLiteral("workspace/datapack/pack.mcmeta"));
+    {
+        QFile file(metaPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(folderFile), folderFile.size());
+    }
+    const Run run = runCli(m_dir->path(), {"13", "generate"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QCOMPARE(readAll(metaPath), folderFile);
+
+    const testsupport::Archive archive = testsupport::readArchive(path(QStringLiteral("Oskenda3by_Velmaro.zip")));
+    QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
+    const auto entry = std::find_if(archive.entries.begin(), archive.entries.end(),
+                                    [](const testsupport::ArchiveEntry &e) { return e.name == "pack.mcmeta"; });
+    QVERIFY(entry != archive.entries.end());
+    QCOMPARE(std::count_if(archive.entries.begin(), archive.entries.end(),
+                           [](const testsupport::ArchiveEntry &e) { return e.name == "pack.mcmeta"; }),
+             1);
+    if (keptAsItIs)
+        QCOMPARE(entry->data, folderFile);
+
+    QJsonParseError error{};
+    const QJsonObject packed = QJsonDocument::fromJson(entry->data, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject given = QJsonDocument::fromJson(folderFile).object();
+    const QJsonObject release =
+        QJsonDocument::fromJson(readAll(QStringLiteral(OSKENDA_DELIVERED_DIR "/workspace/datapack/pack.mcmeta")))
+            .object();
+    QJsonObject expectedPack = given.value("pack").toObject();
+    for (const char *key : {"pack_format", "supported_formats", "min_format", "max_format"})
+        expectedPack.insert(QLatin1String(key), release.value("pack").toObject().value(QLatin1String(key)));
+    QJsonObject expected = given;
+    expected.insert(QStringLiteral("pack"), expectedPack);
+    expected.insert(QStringLiteral("overlays"), release.value("overlays"));
+    QCOMPARE(packed, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

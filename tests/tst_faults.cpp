@@ -45,7 +45,7 @@ Run generate(const QString &base, const QString &reportPath)
 enum class Fault {
     FunctionFileIsFolder,
     UnconvertibleEdit,
-    EarlierPackMeta,
+    PackMetaWithoutDescription,
     FunctionFileIsPipe,
     DanglingLink,
     ArchiveNameIsFolder,
@@ -124,8 +124,9 @@ void tst_Faults::failedGenerationLeavesEverything_data()
     QTest::newRow("a template line no later release can read")
         << Fault::UnconvertibleEdit << kPack + QStringLiteral("/data/common/functions/load.mcfunction")
         << "第 9 行：游戏规则“disableRaids”";
-    QTest::newRow("pack.mcmeta of an earlier release")
-        << Fault::EarlierPackMeta << kPack + QStringLiteral("/pack.mcmeta") << "pack.min_format 应为 6";
+    // The game refuses such a pack; an archive of it would load nowhere.
+    QTest::newRow("pack.mcmeta without a description")
+        << Fault::PackMetaWithoutDescription << kPack + QStringLiteral("/pack.mcmeta") << "缺少 pack.description";
     // Opened for writing, it would wait for a reader for ever, holding the lock.
     QTest::newRow("a pipe where a function file goes")
         << Fault::FunctionFileIsPipe << kFunctionFolder + QStringLiteral("/qx.mcfunction") << "它不是普通文件";
@@ -171,10 +172,10 @@ void tst_Faults::failedGenerationLeavesEverything()
         file.write("gamerule disableRaids true\n");
         break;
     }
-    case Fault::EarlierPackMeta: {
+    case Fault::PackMetaWithoutDescription: {
         QFile file(path(named));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(R"({"pack": {"pack_format": 6, "supported_formats": [6, 81], "description": ""}})");
+        file.write(R"({"pack": {"pack_format": 6, "supported_formats": [6, 81]}})");
         break;
     }
     case Fault::DanglingLink:

@@ -69,6 +69,9 @@ desc="the Chinese players' guide in README.md names the same releases"
 check guide_says_so '玩家指南'
 desc="the English players' guide in README.md names the same releases"
 check guide_says_so "Players' guide"
+# The description is the player's text, which a generation keeps as it stands.
+desc="the template pack's description names the same releases"
+check grep -qF "Java版 $releases）" "$source/delivered/workspace/datapack/pack.mcmeta"
 
 dpkg-deb -x "$deb" "$tmp/root"
 doc=$tmp/root/usr/share/doc/oskenda

@@ -78,6 +78,8 @@ private slots:
     void mobDefaultsByRelease_data();
     void mobDefaultsByRelease();
     void packMetaDeclaresEveryOverlay();
+    void packMetaWrittenAnewAsTheTemplateHasIt_data();
+    void packMetaWrittenAnewAsTheTemplateHasIt();
     void rulesAreInReleaseOrder();
 };
 
@@ -511,6 +513,37 @@ void tst_ReleaseRules::packMetaDeclaresEveryOverlay()
     QVERIFY(problems.at(1).contains(QStringLiteral("min_format 应为 6")));
     QVERIFY(problems.at(2).contains(QStringLiteral("pack_format 应为 15")));
     QVERIFY(problems.at(3).contains(QLatin1String("overlay_1_21_11")));
+}
+
+void tst_ReleaseRules::packMetaWrittenAnewAsTheTemplateHasIt_data()
+{
+    QTest::addColumn<QByteArray>("stale");
+    const QByteArray delivered = templateFile(QStringLiteral("pack.mcmeta"));
+    QByteArray noMin = delivered;
+    noMin.replace("        \"min_format\": 6,\n", "");
+    QTest::newRow("min_format missing") << noMin;
+    QByteArray lastOverlayMissing = delivered;
+    const int last = lastOverlayMissing.lastIndexOf(",\n            {");
+    lastOverlayMissing.remove(last, lastOverlayMissing.indexOf('}', last) - last + 1);
+    QTest::newRow("the last overlay missing") << lastOverlayMissing;
+    QTest::newRow("an earlier release's declaration, fields in another order")
+        << QByteArray(R"({"pack": {"description": "Oskenda生成器-Velmaro 生成的生存挑战合约包（Java版 1.16.2–26.3）",)"
+                      R"( "pack_format": 6}})");
+}
+
+// A stale declaration is written anew in the template's own layout, so that
+// an edited template and the delivered one read alike.
+void tst_ReleaseRules::packMetaWrittenAnewAsTheTemplateHasIt()
+{
+    QFETCH(QByteArray, stale);
+    const QByteArray delivered = templateFile(QStringLiteral("pack.mcmeta"));
+    QVERIFY(stale != delivered);
+    QVERIFY(!generate::releases::packMetaProblems(stale).isEmpty());
+    const auto written = generate::releases::packMetaFor(stale, QStringLiteral("pack.mcmeta"));
+    QVERIFY2(written.ok(), qPrintable(written.error().message));
+    QCOMPARE(written.value(), delivered);
+    // The delivered file is kept byte for byte.
+    QCOMPARE(generate::releases::packMetaFor(delivered, QStringLiteral("pack.mcmeta")).value(), delivered);
 }
 
 void tst_ReleaseRules::rulesAreInReleaseOrder()

@@ -156,14 +156,6 @@
         <translation>Cannot read the file %1: %2</translation>
     </message>
     <message>
-        <source>%1 与本版本的覆盖层不符：%2</source>
-        <translation>%1 does not match this version&apos;s overlays: %2</translation>
-    </message>
-    <message>
-        <source>；</source>
-        <translation>; </translation>
-    </message>
-    <message>
         <source>生成成功!
 您的合约等级为</source>
         <translation>Generated!
@@ -211,6 +203,14 @@ Your contract level is </translation>
     <message>
         <source>overlays.entries 应为 %1</source>
         <translation>overlays.entries should be %1</translation>
+    </message>
+    <message>
+        <source>%1 不是有效的 JSON：%2（偏移 %3）</source>
+        <translation>%1 is not valid JSON: %2 (offset %3)</translation>
+    </message>
+    <message>
+        <source>%1 缺少 pack.description：没有描述的数据包，游戏不会载入</source>
+        <translation>%1 lacks pack.description: the game loads no pack without a description</translation>
     </message>
 </context>
 <context>
