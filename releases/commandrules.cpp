@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+// The command rules' table, and the rules on JSON text, entity NBT and game rules.
 namespace generate::releases {
 
 namespace rules {
@@ -229,7 +230,7 @@ const QVector<CommandRule> &commandRules()
 {
     using namespace layout::format;
     using namespace rules;
-    static const QVector<CommandRule> rules = {
+    static const QVector<CommandRule> table = {
         {k1_17, "replaceitem → item replace … with", "replaceitem", replaceItem},
         {k1_17, "enchantments at level 0 go; none left → plain item", "lvl:0", levelZeroEnchantments},
         {k1_20_5, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
@@ -244,7 +245,7 @@ const QVector<CommandRule> &commandRules()
         {k1_21_5, "HandDropChances/ArmorDropChances → drop_chances", "DropChances", dropChances},
         {k1_21_11, "game rules by their snake_case ids", "gamerule ", gameRules},
     };
-    return rules;
+    return table;
 }
 
 }  // namespace generate::releases
