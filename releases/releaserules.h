@@ -2,16 +2,17 @@
 
 #include "contracts/result.h"
 #include "layout/packlayout.h"
+#include "releases/modifierids.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVector>
 
 // The game releases one archive serves, and the rules that turn the pack's
 // 1.16 commands and files into the form each later release reads. Every rule
 // is a row naming the data pack format of the release that brought it; a
-// target range gets every rule up to its own format, in table order.
+// target range gets every rule up to its own format, in table order. The
+// command rules are in commandrules.cpp, the file rules in filerules.cpp.
 namespace generate::releases {
 
 using layout::ReleaseRange;
@@ -23,25 +24,6 @@ QVector<ReleaseRange> overlayRanges();
 // The twin's range reads the tick through the rules up to its format.
 inline constexpr int kTwinFormat = layout::format::k1_17;
 
-// Modifier ids from 1.21 on: one per modifier UUID together with its
-// attribute, taken from the name that the pack's `modifier add` lines give
-// it. A removal names only the UUID, and the pack reuses a UUID on several
-// attributes under different names, so both parts make the key.
-class ModifierIds {
-public:
-    // Reads every `modifier add` line of a function text; fails on a UUID and
-    // attribute that two lines give different names.
-    Status read(const QString &functionText, const QString &fileName);
-    // "common:qx_mob_health", or an empty string when no line adds it.
-    QString idFor(const QString &uuid, const QString &attribute) const;
-    // Equal for two sets of ids exactly when they give every modifier the same id.
-    QByteArray key() const;
-
-private:
-    QHash<QString, QString> m_names;  // key: lower-case UUID, '|', attribute without namespace and prefix
-    QHash<QString, QString> m_origins;
-};
-
 // One rule on command lines.
 struct CommandRule {
     int format;          // first data pack format that needs it
@@ -51,6 +33,25 @@ struct CommandRule {
     Result<QString> (*apply)(const QString &line, const ModifierIds &ids);
 };
 const QVector<CommandRule> &commandRules();
+
+// One rule on whole files. A function file's lines go through the command
+// rules first, then the file rules that name it.
+struct FileRule {
+    int format;        // first data pack format that needs it
+    const char *name;  // what it changes, for messages and tests
+    // The files it changes, by their 1.16 path below the pack: one file, or
+    // with a trailing '/' every file below that folder; '*' is one folder's
+    // name (a namespace).
+    const char *files;
+    const char *value;  // what it puts in: a folder's new path, a tag's new entry
+    // The new path, from the 1.16 one; nullptr keeps the path.
+    QString (*rename)(const QString &path, const FileRule &rule);
+    // The new bytes, from those of the ranges before `format`; nullptr keeps them.
+    Result<QByteArray> (*rewrite)(const QByteArray &bytes, const FileRule &rule);
+};
+const QVector<FileRule> &fileRules();
+// Whether `rule` names the file of this 1.16 path.
+bool appliesTo(const FileRule &rule, const QString &path);
 
 // A command line as `format` reads it; comments and blank lines unchanged. A
 // rule may turn one command into several, one line each ("\n" between them).

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
+
 using generate::FunctionText;
 using generate::releases::ModifierIds;
 using generate::releases::PackFile;
@@ -81,6 +83,8 @@ private slots:
     void packMetaWrittenAnewAsTheTemplateHasIt_data();
     void packMetaWrittenAnewAsTheTemplateHasIt();
     void rulesAreInReleaseOrder();
+    void fileRulesInOrderOnPackFiles_data();
+    void fileRulesInOrderOnPackFiles();
 };
 
 void tst_ReleaseRules::convertsGeneratedLines_data()
@@ -557,6 +561,41 @@ void tst_ReleaseRules::rulesAreInReleaseOrder()
     const auto &ranges = generate::releases::releaseRanges();
     for (int i = 1; i < ranges.size(); ++i)
         QVERIFY2(ranges.at(i).format > ranges.at(i - 1).lastFormat, ranges.at(i).releases);
+}
+
+void tst_ReleaseRules::fileRulesInOrderOnPackFiles_data()
+{
+    QTest::addColumn<int>("index");
+    const auto &rules = generate::releases::fileRules();
+    for (int i = 0; i < rules.size(); ++i)
+        QTest::newRow(rules.at(i).name) << i;
+}
+
+void tst_ReleaseRules::fileRulesInOrderOnPackFiles()
+{
+    QFETCH(int, index);
+    const auto &rules = generate::releases::fileRules();
+    const auto &rule = rules.at(index);
+    // convertFile stops at the first row past the target's format, so a row
+    // after a later one would be passed over.
+    if (index > 0)
+        QVERIFY2(rules.at(index - 1).format <= rule.format, rules.at(index - 1).name);
+
+    // A row that changes bytes names a file by its 1.16 path; one named as a
+    // later release has it (tags/entity_type/…) matches nothing and changes
+    // nothing, unseen. Renames cover the game's folders, held or not.
+    if (!rule.rewrite)
+        return;
+    QStringList paths;
+    for (const char *name : layout::kGeneratedFiles)
+        paths << generate::releases::functionPath(QLatin1String(name));
+    const auto base = generate::releases::readBaseFiles(kTemplatePack);
+    QVERIFY2(base, qPrintable(base.error().message));
+    for (const PackFile &file : base.value())
+        paths << file.path;
+    QVERIFY2(std::any_of(paths.cbegin(), paths.cend(),
+                         [&rule](const QString &path) { return generate::releases::appliesTo(rule, path); }),
+             rule.files);
 }
 
 QTEST_GUILESS_MAIN(tst_ReleaseRules)
