@@ -4,6 +4,7 @@
 #include "contracts/numberforms.h"
 #include "functions/functiontext.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace generate {
