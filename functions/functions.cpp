@@ -27,17 +27,15 @@ QString chatEntry(const ChatEntry &entry)
 
 Result<FunctionText> tellrawFunction(const Selection &selection)
 {
-    FunctionText out;
-    out.fileName = QLatin1String(layout::kChatFile);
-
     QString list;
+    QStringList trace;
     const QList<int> codes = selection.cvqx + selection.mpqx;
     for (int code : codes) {
         const ChatEntry *entry = findChatEntry(code);
         if (!entry)
             return Error{QStringLiteral("选项 %1 没有聊天栏条目").arg(code)};
         list += chatEntry(*entry) + QLatin1Char(',');
-        out.trace << list << QString();
+        trace << list << QString();
     }
     list.chop(1);
 
@@ -45,9 +43,14 @@ Result<FunctionText> tellrawFunction(const Selection &selection)
     // an empty list is rejected outright, and the multiplier entries would
     // inherit the first regular entry's hover text. An empty-string parent
     // avoids both.
-    out.text = utf8("tellraw @s {\"text\":\"当前选择的合约有:\",\"color\":\"aqua\"}\n")
-        + QStringLiteral("tellraw @s [\"\"") + (list.isEmpty() ? QString() : QLatin1Char(',') + list)
-        + QLatin1Char(']');
+    auto out = filledFunction(layout::kChatFile,
+                              {
+                                  "tellraw @s {\"text\":\"当前选择的合约有:\",\"color\":\"aqua\"}",
+                                  "tellraw @s [\"\"%{entries}]",
+                              },
+                              {{QStringLiteral("entries"), list.isEmpty() ? QString() : QLatin1Char(',') + list}});
+    if (out)
+        out.value().trace = trace;
     return out;
 }
 
@@ -61,10 +64,8 @@ Result<FunctionText> dragonFunction(const Selection &selection)
                                                   {kDragonRoar3, QStringLiteral("1.5")}},
                                                  QStringLiteral("0"));
 
-    FunctionText out;
-    out.fileName = QLatin1String(layout::kDragonFile);
-    auto text = fillTemplate(
-        out.fileName,
+    auto out = filledFunction(
+        layout::kDragonFile,
         {
             "execute as @e[type=minecraft:ender_dragon] at @s run attribute @s generic.max_health modifier add 100af772-b04b-49cb-948d-abb3cb0bc455 QX_dragon_health %{dragon_health} multiply",
             "execute as @e[type=minecraft:ender_dragon,tag=!QX_dragon_health] at @s run data modify entity @s Health set value 40000",
@@ -72,10 +73,8 @@ Result<FunctionText> dragonFunction(const Selection &selection)
             "execute as @e[type=minecraft:ender_dragon] run attribute @s minecraft:generic.attack_damage modifier add 100af762-b04b-49cb-958d-abb3cb0bca45 QX_dragon_attack %{dragon_attack} multiply",
         },
         {{QStringLiteral("dragon_health"), amount}, {QStringLiteral("dragon_attack"), amount}});
-    if (!text)
-        return text.error();
-    out.text = std::move(text).value();
-    out.trace << out.text;
+    if (out)
+        out.value().trace << out.value().text;
     return out;
 }
 
@@ -95,10 +94,8 @@ Result<FunctionText> firstloadFunction(const Selection &selection, const Number 
     const bool keepInventory = mp.contains(contracts::kNoItemLoss) || cv.contains(kFragileItems2);
     const auto boolean = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
 
-    FunctionText out;
-    out.fileName = QLatin1String(layout::kFirstloadFile);
-    auto text = fillTemplate(
-        out.fileName,
+    auto out = filledFunction(
+        layout::kFirstloadFile,
         {
             "scoreboard objectives add players dummy \"历史登录玩家\"",
             "scoreboard objectives add dif dummy \"难度\"",
@@ -148,10 +145,8 @@ Result<FunctionText> firstloadFunction(const Selection &selection, const Number 
             {QStringLiteral("natural_regeneration"), boolean(!cv.contains(kLastStand5))},
             {QStringLiteral("keep_inventory"), boolean(keepInventory)},
         });
-    if (!text)
-        return text.error();
-    out.text = std::move(text).value();
-    out.trace << out.text;
+    if (out)
+        out.value().trace << out.value().text;
     return out;
 }
 

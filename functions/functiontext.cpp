@@ -51,6 +51,18 @@ Result<QString> fillTemplate(const QString &fileName, std::initializer_list<cons
     return text;
 }
 
+Result<FunctionText> filledFunction(const char *fileName, std::initializer_list<const char *> lines,
+                                    const TemplateValues &values)
+{
+    FunctionText out;
+    out.fileName = QLatin1String(fileName);
+    auto text = fillTemplate(out.fileName, lines, values);
+    if (!text)
+        return text.error();
+    out.text = std::move(text).value();
+    return out;
+}
+
 QString blockValue(std::initializer_list<const char *> lines)
 {
     QStringList out;

@@ -33,6 +33,11 @@ using TemplateValues = QHash<QString, QString>;
 Result<QString> fillTemplate(const QString &fileName, std::initializer_list<const char *> lines,
                              const TemplateValues &values);
 
+// The function file of that name (a layout name) with its template filled, or
+// fillTemplate's error; the trace is the caller's to add.
+Result<FunctionText> filledFunction(const char *fileName, std::initializer_list<const char *> lines,
+                                    const TemplateValues &values);
+
 // Several file lines as one template value.
 QString blockValue(std::initializer_list<const char *> lines);
 

@@ -1,7 +1,6 @@
 #include "functions/tick.h"
 
-#include "contracts/catalogue.h"
-#include "contracts/numberforms.h"
+#include "functions/tickvalues.h"
 #include "layout/packlayout.h"
 
 namespace generate {
@@ -14,150 +13,9 @@ const char kClearOnDeath[] = "clear @a[tag=died]";
 
 Result<FunctionText> tickFunction(const Selection &selection)
 {
-    using namespace contracts::option;
-    const QList<int> &cv = selection.cvqx;
-    const QList<int> &mp = selection.mpqx;
-
-    // Value names: zb zombies, kl skeletons, al all hostile mobs, pl the player; At attack, Hp health, Sp speed.
-    double zbAt = 1, zbHp = 1, zbSp = 1, klAt = 1, klHp = 1, klSp = 1;
-
-    // The undead factors accumulate. Every step is one rounded double
-    // operation, in this order: the written digits depend on it.
-    const auto awaken = [&](double attack, double health) {
-        zbAt *= attack;
-        zbHp *= health;
-        klAt *= attack;
-        klHp *= health;
-    };
-    if (cv.contains(kUndeadAwakening1))
-        awaken(1.5, 1.6);
-    if (cv.contains(kUndeadAwakening3))
-        awaken(1.8, 2);
-    if (cv.contains(kUndeadAwakening5))
-        awaken(2.2, 2.5);
-
-    const double hostileHp = lastSelected(cv, {{kEndurance1, 1.6}, {kEndurance2, 2.1}, {kEndurance3, 2.6}}, 1.0);
-    const double hostileAtk = lastSelected(cv, {{kStimulus1, 1.3}, {kStimulus2, 1.6}, {kStimulus3, 1.9}}, 1.0);
-    const QString plAtkCd = lastSelected<QString>(
-        cv, {{kHeavyWeapons1, QStringLiteral("3.7")}, {kHeavyWeapons2, QStringLiteral("3.4")}}, QStringLiteral("4"));
-    const double hostileSpeed = lastSelected(cv, {{kBurst1, 1.25}, {kBurst2, 1.5}, {kBurst3, 1.75}}, 1.0);
-    const QString plHpUpEnd = lastSelected<QString>(
-        cv, {{kErosion1, QStringLiteral("16")}, {kErosion3, QStringLiteral("12")}, {kErosion6, QStringLiteral("4")}},
-        QStringLiteral("20"));
-
-    QString cpBoom;
-    if (cv.contains(kStealthCreepers2)) {
-        cpBoom = blockValue({
-            "execute as @e[type=creeper] run data merge entity @s {Silent:1b}",
-            "effect give @e[type=minecraft:creeper] minecraft:invisibility 999 0 true",
-            "execute as @e[type=minecraft:creeper] at @s if entity @a[distance=..3] run effect clear",
-        });
-    }
-
-    const QString mobFindD = cv.contains(kKeenSense1) ? QStringLiteral("112") : QStringLiteral("64");
-
-    const QString weak = lastSelected<QString>(
-        cv,
-        {
-            {kWeakness1, blockValue({"execute as @a run attribute @s minecraft:generic.attack_damage base set 0.85"})},
-            {kWeakness2, blockValue({"execute as @a run attribute @s minecraft:generic.attack_damage base set 0.7"})},
-            {kWeakness4,
-             blockValue({
-                 "execute as @a run attribute @s minecraft:generic.attack_damage base set 0.7",
-                 "effect give @a minecraft:mining_fatigue 999999 0 true",
-             })},
-        },
-        QString());
-
-    const QString cantSleep = cv.contains(kInsomnia1)
-        ? blockValue({"execute as @a at @s if block ~ ~-0.5625 ~ #minecraft:beds run tp @s ~ ~0.00001 ~"})
-        : QString();
-
-    const QString blind = lastSelected<QString>(cv,
-                                                {{kBlindness1, QStringLiteral("5")},
-                                                 {kBlindness2, QStringLiteral("11")},
-                                                 {kBlindness3, QStringLiteral("15")},
-                                                 {kBlindness5, QStringLiteral("23")}},
-                                                QStringLiteral("0"));
-
-    const auto lifeLimit = [](const char *deaths) {
-        const QString range = QLatin1String(deaths) + QLatin1String("..");
-        return QStringLiteral("execute as @a if score @s death matches %1 run tag @s add gameover\n"
-                              "gamemode spectator @a[tag=gameover]\n"
-                              "execute as @a if score @s death matches %1 run function common:finish")
-            .arg(range);
-    };
-    // Hardcore's one life first: a chosen life limit overrides it.
-    const QString life = lastSelected<QString>(
-        cv, {{kLifeLimit1, lifeLimit("25")}, {kLifeLimit2, lifeLimit("20")}, {kLifeLimit3, lifeLimit("15")}},
-        mp.contains(contracts::kHardcore) ? lifeLimit("1") : QString());
-
-    const QString spiderUp = lastSelected<QString>(
-        cv,
-        {
-            {kArthropods1, blockValue({"effect give @e[type=#spider] minecraft:speed 20 1 true"})},
-            {kArthropods2,
-             blockValue({
-                 "effect give @e[type=#spider] minecraft:speed 20 1 true",
-                 "effect give @e[type=#spider] minecraft:invisibility 20 0 true",
-             })},
-        },
-        QString());
-
-    const QString wMYDied = cv.contains(kWitheringWater1)
-        ? blockValue({"execute as @a at @s if block ~ ~ ~ water run effect give @s minecraft:wither 6 0 false"})
-        : QString();
-
-    // The specialisation sets the speed factors from S, which the combination
-    // below multiplies in once more.
-    if (cv.contains(kUndeadSpecialised2)) {
-        zbAt *= 0.8;
-        zbHp *= 10;
-        zbSp = hostileSpeed * 0.5;
-        klAt *= 7;
-        klHp *= 0.6;
-        klSp = hostileSpeed * 0.5;
-    }
-    if (cv.contains(kUndeadSpecialised3)) {
-        zbAt *= 0.9;
-        zbHp *= 10;
-        zbSp = hostileSpeed * 0.7;
-        klAt *= 7;
-        klHp *= 0.8;
-        klSp = hostileSpeed * 0.8;
-        klSp = klSp + 0.3;
-    }
-
-    const QString plSp = lastSelected<QString>(cv,
-                                               {{kHeaviness1, QStringLiteral("-0.15")},
-                                                {kHeaviness2, QStringLiteral("-0.25")},
-                                                {kHeaviness3, QStringLiteral("-0.4")}},
-                                               QStringLiteral("0"));
-
-    // Product first, then the subtraction, each rounded on its own.
-    const auto amount = [](double factor, double hostile) {
-        const double product = factor * hostile;
-        return numberforms::twoDecimal(product - 1);
-    };
-    const QString zbAtText = amount(zbAt, hostileAtk);
-    const QString zbHpText = amount(zbHp, hostileHp);
-    const QString klAtText = amount(klAt, hostileAtk);
-    const QString klHpText = amount(klHp, hostileHp);
-    const QString zbSpText = amount(zbSp, hostileSpeed);
-    const QString klSpText = amount(klSp, hostileSpeed);
-    const QString alAtkText = numberforms::twoDecimal(hostileAtk - 1);
-    const QString alSpeedText = numberforms::twoDecimal(hostileSpeed - 1);
-    const QString alHpText = numberforms::twoDecimal(hostileHp - 1);
-
-    // The bow's power follows the amount as written, not the unrounded one.
-    const double klAtWritten = klAtText.toDouble();
-    const double power = klAtWritten * 4;
-    const QString powerText = numberforms::truncatedInteger(power);
-
-    FunctionText out;
-    out.fileName = QLatin1String(layout::kTickFile);
-    auto text = fillTemplate(
-        out.fileName,
+    const TickValues v = tickValues(selection);
+    auto out = filledFunction(
+        layout::kTickFile,
         {
             "function common:clock",
             "function common:info_show",
@@ -243,43 +101,41 @@ Result<FunctionText> tickFunction(const Selection &selection)
             "execute if entity @s[advancements={minecraft:end/kill_dragon=true}] run function common:finish",
         },
         {
-            {QStringLiteral("zombie_health"), zbHpText},
-            {QStringLiteral("skeleton_health"), klHpText},
-            {QStringLiteral("zombie_attack"), zbAtText},
-            {QStringLiteral("skeleton_attack"), klAtText},
-            {QStringLiteral("bow_power"), powerText},
-            {QStringLiteral("player_attack_speed"), plAtkCd},
-            {QStringLiteral("mob_health"), alHpText},
-            {QStringLiteral("mob_attack"), alAtkText},
-            {QStringLiteral("mob_speed"), alSpeedText},
-            {QStringLiteral("zombie_speed"), zbSpText},
-            {QStringLiteral("skeleton_speed"), klSpText},
-            {QStringLiteral("creeper_speed"), alSpeedText},
-            {QStringLiteral("player_max_health"), plHpUpEnd},
-            {QStringLiteral("stealth_creepers"), cpBoom},
-            {QStringLiteral("undead_follow_range"), mobFindD},
-            {QStringLiteral("mob_follow_range"), mobFindD},
-            {QStringLiteral("creeper_follow_range"), mobFindD},
-            {QStringLiteral("player_weakness"), weak},
-            {QStringLiteral("no_sleep"), cantSleep},
-            {QStringLiteral("blindness_health"), blind},
-            {QStringLiteral("life_limit"), life},
-            {QStringLiteral("spiders"), spiderUp},
-            {QStringLiteral("withering_water"), wMYDied},
-            {QStringLiteral("player_speed"), plSp},
+            {QStringLiteral("zombie_health"), v.zombieHealth},
+            {QStringLiteral("skeleton_health"), v.skeletonHealth},
+            {QStringLiteral("zombie_attack"), v.zombieAttack},
+            {QStringLiteral("skeleton_attack"), v.skeletonAttack},
+            {QStringLiteral("bow_power"), v.bowPower},
+            {QStringLiteral("player_attack_speed"), v.playerAttackSpeed},
+            {QStringLiteral("mob_health"), v.mobHealth},
+            {QStringLiteral("mob_attack"), v.mobAttack},
+            {QStringLiteral("mob_speed"), v.mobSpeed},
+            {QStringLiteral("zombie_speed"), v.zombieSpeed},
+            {QStringLiteral("skeleton_speed"), v.skeletonSpeed},
+            {QStringLiteral("creeper_speed"), v.mobSpeed},
+            {QStringLiteral("player_max_health"), v.playerMaxHealth},
+            {QStringLiteral("stealth_creepers"), v.stealthCreepers},
+            {QStringLiteral("undead_follow_range"), v.followRange},
+            {QStringLiteral("mob_follow_range"), v.followRange},
+            {QStringLiteral("creeper_follow_range"), v.followRange},
+            {QStringLiteral("player_weakness"), v.playerWeakness},
+            {QStringLiteral("no_sleep"), v.noSleep},
+            {QStringLiteral("blindness_health"), v.blindnessHealth},
+            {QStringLiteral("life_limit"), v.lifeLimit},
+            {QStringLiteral("spiders"), v.spiders},
+            {QStringLiteral("withering_water"), v.witheringWater},
+            {QStringLiteral("player_speed"), v.playerSpeed},
         });
-    if (!text)
-        return text.error();
-    out.text = std::move(text).value();
-    // With 1020 alone the clear on death would wipe the very inventory the
-    // no-item-loss contract keeps; only family 13 is meant to destroy items.
-    if (mp.contains(contracts::kNoItemLoss) && !cv.contains(kFragileItems2)) {
-        auto emptied = withLineEmptied(out.fileName, out.text, utf8(kClearOnDeath));
+    if (!out)
+        return out;
+    FunctionText &f = out.value();
+    if (v.keepItemsOnDeath) {
+        auto emptied = withLineEmptied(f.fileName, f.text, utf8(kClearOnDeath));
         if (!emptied)
             return emptied.error();
-        out.text = std::move(emptied).value();
+        f.text = std::move(emptied).value();
     }
-    out.trace << zbAtText << alSpeedText << out.text;
+    f.trace << v.zombieAttack << v.mobSpeed << f.text;
     return out;
 }
 

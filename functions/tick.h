@@ -7,7 +7,8 @@
 namespace generate {
 
 // tick.mcfunction: the attribute amounts and per-tick effects of every
-// regular contract and of hardcore's life limit.
+// regular contract and of hardcore's life limit, its values (tickvalues.h)
+// filled into its template.
 Result<FunctionText> tickFunction(const Selection &selection);
 
 }  // namespace generate

@@ -2,6 +2,7 @@
 #include "functions/chattable.h"
 #include "functions/functions.h"
 #include "functions/tick.h"
+#include "functions/tickvalues.h"
 #include "functionsupport.h"
 #include "layout/packlayout.h"
 
@@ -79,6 +80,14 @@ const char *const kEntry1000 = R"({"text":"永夜x1.5 ","color":"light_purple"})
 const char *const kEntry1010 = R"({"text":"极限x1.8 ","color":"light_purple"})";
 const char *const kEntry1020 = R"({"text":"死亡不掉落x0.7 ","color":"light_purple"})";
 
+// The families the tick leaves to another file: the first load writes
+// 殊死搏斗, the difficulty, the storm and eternal night, the dragon file 龙吟.
+const QList<int> kFamiliesNotInTick = {
+    contracts::familyKey(contracts::option::kLastStand5),     contracts::familyKey(contracts::option::kDragonRoar1),
+    contracts::familyKey(contracts::option::kHardDifficulty), contracts::familyKey(contracts::option::kStorm2),
+    contracts::familyKey(contracts::kEternalNight),
+};
+
 QString chatListLine(std::initializer_list<const char *> entries)
 {
     QStringList parts{QStringLiteral("\"\"")};
@@ -115,6 +124,9 @@ private slots:
     void tickClearOnDeath_data();
     void tickClearOnDeath();
     void tickTrace();
+    void everyTickOptionHasAValueRow_data();
+    void everyTickOptionHasAValueRow();
+    void everyTickValueRowIsATickOption();
 
     void templateFaults_data();
     void templateFaults();
@@ -472,6 +484,35 @@ void tst_Functions::tickTrace()
     const FunctionText f = TICK(selectionOf({32, 233}));
     QCOMPARE(f.fileName, QStringLiteral("tick.mcfunction"));
     QCOMPARE(f.trace, (QStringList{QStringLiteral("-0.1"), QStringLiteral("0.5"), f.text}));
+}
+
+// An option without its row would leave the tick as if it were not chosen.
+void tst_Functions::everyTickOptionHasAValueRow_data()
+{
+    QTest::addColumn<int>("code");
+    for (const contracts::OptionWidget &option : contracts::kOptionWidgets) {
+        if (!contracts::isCancel(option.code) && !kFamiliesNotInTick.contains(contracts::familyKey(option.code)))
+            QTest::newRow(option.objectName) << option.code;
+    }
+}
+
+void tst_Functions::everyTickOptionHasAValueRow()
+{
+    QFETCH(int, code);
+    QVERIFY2(generate::tickValueCodes().contains(code),
+             qPrintable(QStringLiteral("no tick value row for %1").arg(code)));
+}
+
+// A row for a code no widget carries, or for a family another file writes,
+// is a typing error that no selection would show.
+void tst_Functions::everyTickValueRowIsATickOption()
+{
+    for (int code : generate::tickValueCodes()) {
+        const contracts::OptionWidget *option = contracts::findOption(code);
+        QVERIFY2(option, qPrintable(QString::number(code)));
+        QVERIFY2(!contracts::isCancel(code), qPrintable(QString::number(code)));
+        QVERIFY2(!kFamiliesNotInTick.contains(contracts::familyKey(code)), qPrintable(QString::number(code)));
+    }
 }
 
 // A template and its values that do not fit fail in every build, naming
