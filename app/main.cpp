@@ -64,9 +64,9 @@ int run(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     if (!startupMemoryAvailable(kStartupMemory))
-        return fail(generate::outOfMemory().message);
+        return fail(outOfMemory().message);
     // Made now, so that saying it later needs no memory.
-    const QByteArray outOfMemory = "oskenda: " + generate::outOfMemory().message.toUtf8() + '\n';
+    const QByteArray outOfMemory = "oskenda: " + ::outOfMemory().message.toUtf8() + '\n';
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {

@@ -1,8 +1,6 @@
 // What files.h promises alike on every platform.
 #include "output/files.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 
 #ifdef Q_OS_WIN
@@ -41,9 +39,16 @@ int FileDescriptor::close()
     return result == 0 ? 0 : errno;
 }
 
-Error outOfMemory()
+ErrorKind errorKind(int error)
 {
-    return Error{QCoreApplication::translate("Files", "内存不足")};
+    switch (error) {
+    case ENOMEM:
+        return ErrorKind::Memory;
+    case kFileInUse:
+        return ErrorKind::Busy;
+    default:
+        return ErrorKind::Io;
+    }
 }
 
 }  // namespace generate

@@ -134,11 +134,13 @@ Status writeTextFile(const QString &path, const QString &text)
         if (error == ENOMEM)
             return outOfMemory();
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
+                         .arg(QDir::toNativeSeparators(path), errorReason(error)),
+                     errorKind(error)};
     };
     const auto notWritable = [&path] {
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：它不是普通文件")
-                         .arg(QDir::toNativeSeparators(path))};
+                         .arg(QDir::toNativeSeparators(path)),
+                     ErrorKind::Io};
     };
 
     QByteArray target = QFile::encodeName(path);

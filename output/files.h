@@ -39,6 +39,8 @@ constexpr int kFileInUse = -1;
 constexpr int kReadOnlyFile = -2;
 // The system's words for an errno, or ours for the codes above.
 QString errorReason(int error);
+// What kind of failure an errno, or a code above, is.
+ErrorKind errorKind(int error);
 
 // A path in the bytes the file calls here take: the locale's encoding, or
 // UTF-8 on Windows, where every call takes it as UTF-16.
@@ -75,9 +77,6 @@ void removeStaleTemporaries(const QString &folder, const std::function<bool(cons
 // refused, since nothing could be written there without waiting for a reader.
 // A link is followed to the file it names.
 Status writeTextFile(const QString &path, const QString &text);
-
-// A step that ran out of memory: one message wherever it happens.
-Error outOfMemory();
 
 // A lock file that tells a stale lock from a held one: it is written whole
 // beside its name and linked into place, so it never stands empty or half

@@ -239,7 +239,8 @@ Status writeTextFile(const QString &path, const QString &text)
 
     const auto failed = [&path](int error) {
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), errorReason(error))};
+                         .arg(QDir::toNativeSeparators(path), errorReason(error)),
+                     errorKind(error)};
     };
 
     const QByteArray target = fileSystemName(path);

@@ -39,7 +39,7 @@ Result<AppState> AppState::loadWorkingDirectory()
     const DWORD length = GetCurrentDirectoryW(0, nullptr);
     std::wstring cwd(length, L'\0');
     if (length == 0 || GetCurrentDirectoryW(length, cwd.data()) != length - 1)
-        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：错误 %1").arg(GetLastError())};
+        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：错误 %1").arg(GetLastError()), ErrorKind::Io};
     cwd.resize(length - 1);
     return load(QDir::fromNativeSeparators(QString::fromStdWString(cwd)));
 }
@@ -49,7 +49,8 @@ Result<AppState> AppState::loadWorkingDirectory()
     const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (!cwd)
         return Error{
-            QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+            QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(QString::fromLocal8Bit(std::strerror(errno))),
+            ErrorKind::Io};
     // Every path is built from the base folder as text; a name the text
     // cannot hold would name files that do not exist.
     const QString baseFolder = QFile::decodeName(cwd.get());
