@@ -483,17 +483,16 @@ private:
         m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
         m_memory = entry.bytes;
         if (!m_memory) {
-            // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
-#ifdef Q_OS_WIN
-            m_file = FileDescriptor(openForReading(m_path));
-#else
-            m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-#endif
-            struct stat st;
-            if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
-                return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
-            if (!S_ISREG(st.st_mode))
+            // A pipe put there since the walk must not wait for a writer.
+            int error = 0;
+            m_file = platform::openRegularFile(m_path, &error);
+            if (!m_file.isOpen() && (error == 0 || error == EISDIR))
                 return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+            struct stat st;
+            if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0) {
+                error = m_file.isOpen() ? errno : error;
+                return fail(cannotRead(m_path, reason(error)), ZIP_ER_OPEN, error);
+            }
             if (zip_uint64_t(st.st_size) != entry.size)
                 return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
             if (!sameTime(modifiedAt(st), entry.mtime))

@@ -14,7 +14,6 @@
 #include <memory>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,21 +33,6 @@ int writeAll(int fd, const char *bytes, qint64 size)
             return errno;
     }
     return 0;
-}
-
-QString errorReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QByteArray fileSystemName(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QString fromFileSystemName(const QByteArray &name)
-{
-    return QFile::decodeName(name);
 }
 
 int Replacement::open(const QByteArray &target)
@@ -95,34 +79,6 @@ Replacement::~Replacement()
     m_file.close();
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
-}
-
-void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
-{
-    // Read with readdir, not QDir: this runs for every file a generation writes.
-    const QByteArray native = QFile::encodeName(folder);
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(native.constData()), ::closedir);
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir.get())) {
-        // "<name>.<random>.tmp", the random part in [0-9a-z].
-        const QByteArray name(entry->d_name);
-        if (!name.endsWith(".tmp"))
-            continue;
-        const int dot = name.lastIndexOf('.', name.size() - 5);
-        if (dot <= 0 || dot == name.size() - 5)
-            continue;
-        const QByteArray random = name.mid(dot + 1, name.size() - 5 - dot);
-        if (!std::all_of(random.cbegin(), random.cend(),
-                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
-            continue;
-        if (!isReplaced(QFile::decodeName(name.left(dot))))
-            continue;
-        // Links are left alone: the temporary files are plain files.
-        struct stat st;
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
-    }
 }
 
 Status writeTextFile(const QString &path, const QString &text)
