@@ -121,12 +121,7 @@ Status writeTextFile(const QString &path, const QString &text)
         return error == 0 && closed == 0 ? success() : failed(error != 0 ? error : closed);
     }
 
-    Replacement replacement;
-    int error = replacement.open(target);
-    if (error == 0)
-        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
-    if (error == 0)
-        error = replacement.commit();
+    const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }
 

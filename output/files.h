@@ -44,6 +44,9 @@ private:
     FileDescriptor m_file;
 };
 
+// Writes the bytes through a Replacement of the target: 0 or the errno.
+int replaceWhole(const QByteArray &target, const QByteArray &bytes);
+
 // Removes the temporary files that replacements in the folder left when they
 // were killed: "<name>.<random>.tmp" for every name the predicate accepts,
 // regular files only. Only safe while nobody else replaces files there.

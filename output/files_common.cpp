@@ -32,6 +32,17 @@ ErrorKind errorKind(int error)
     }
 }
 
+int replaceWhole(const QByteArray &target, const QByteArray &bytes)
+{
+    Replacement replacement;
+    int error = replacement.open(target);
+    if (error == 0)
+        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
+    if (error == 0)
+        error = replacement.commit();
+    return error;
+}
+
 namespace {
 
 // "<name>.<random>.tmp", the random part in [0-9a-z]: the name the

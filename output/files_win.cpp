@@ -143,12 +143,7 @@ Status writeTextFile(const QString &path, const QString &text)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failed(EISDIR);
 
-    Replacement replacement;
-    int error = replacement.open(target);
-    if (error == 0)
-        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
-    if (error == 0)
-        error = replacement.commit();
+    const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }
 

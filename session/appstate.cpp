@@ -6,9 +6,11 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -93,6 +95,20 @@ bool startupMemoryAvailable(std::size_t bytes)
     ::munmap(reserved, bytes);
     return true;
 #endif
+}
+
+int runGuardingMemory(std::size_t startupMemory, const std::function<int(const QString &message)> &fail,
+                      const char *prefix, int status, const std::function<int()> &run)
+{
+    if (!startupMemoryAvailable(startupMemory))
+        return fail(outOfMemory().message);
+    const QByteArray outOfMemoryLine = prefix + outOfMemory().message.toUtf8() + '\n';
+    try {
+        return run();
+    } catch (const std::bad_alloc &) {
+        std::fputs(outOfMemoryLine.constData(), stderr);
+        return status;
+    }
 }
 
 void preferOffscreenPlatform()
