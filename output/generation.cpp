@@ -64,11 +64,6 @@ QByteArray lockContents()
         + QSysInfo::bootUniqueId() + '\n';
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::State state)
 {
     const QString path = lockFilePath(baseFolder);
@@ -106,7 +101,7 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
     if (lock.error() == ENOMEM)
         return outOfMemory();
     return Error{QCoreApplication::translate("Generation", "无法创建锁文件 %1：%2")
-                     .arg(quoted(path), systemReason(lock.error())),
+                     .arg(quoted(path), platform::systemReason(lock.error())),
                  errorKind(lock.error())};
 }
 

@@ -1,5 +1,7 @@
 #include "session/appstate.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTextCodec>
@@ -50,9 +52,8 @@ Result<AppState> AppState::loadWorkingDirectory()
 {
     const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (!cwd)
-        return Error{
-            QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(QString::fromLocal8Bit(std::strerror(errno))),
-            ErrorKind::Io};
+        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(platform::systemReason(errno)),
+                     ErrorKind::Io};
     // Every path is built from the base folder as text; a name the text
     // cannot hold would name files that do not exist.
     const QString baseFolder = QFile::decodeName(cwd.get());
