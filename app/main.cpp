@@ -11,7 +11,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <new>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -63,14 +62,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (!startupMemoryAvailable(kStartupMemory))
-        return fail(generate::outOfMemory().message);
-    // Made now, so that saying it later needs no memory.
-    const QByteArray outOfMemory = "oskenda: " + generate::outOfMemory().message.toUtf8() + '\n';
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc &) {
-        std::fputs(outOfMemory.constData(), stderr);
-        return 1;
-    }
+    return runGuardingMemory(kStartupMemory, fail, "oskenda: ", 1, [&] { return run(argc, argv); });
 }

@@ -203,7 +203,7 @@ Status writeReport(const QString &path, const QByteArray &json)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return Error{QStringLiteral("无法写入报告文件“%1”：%2").arg(path, file.errorString())};
+        return Error{QStringLiteral("无法写入报告文件“%1”：%2").arg(path, file.errorString()), ErrorKind::Io};
     return success();
 }
 

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <new>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -93,14 +92,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (!startupMemoryAvailable(kStartupMemory))
-        return fail(generate::outOfMemory().message);
-    // Made now, so that saying it later needs no memory.
-    const QByteArray outOfMemory = "oskenda-cli：" + generate::outOfMemory().message.toUtf8() + '\n';
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc &) {
-        std::fputs(outOfMemory.constData(), stderr);
-        return 2;
-    }
+    return runGuardingMemory(kStartupMemory, fail, "oskenda-cli：", 2, [&] { return run(argc, argv); });
 }

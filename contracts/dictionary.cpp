@@ -1,5 +1,7 @@
 #include "contracts/dictionary.h"
 
+#include "platform/files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,17 +12,8 @@
 #include <QJsonValue>
 #include <QVariant>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#endif
 
 namespace {
 
@@ -131,36 +124,6 @@ private:
     int m_pos = 0;
 };
 
-// Opened without waiting: a pipe in a dictionary's place would wait for a
-// writer for ever, before any window exists. -1 with *error set: the errno,
-// EISDIR for a folder, 0 for anything else that is not a regular file.
-int openRegularFile(const QString &path, int *error)
-{
-#ifdef Q_OS_WIN
-    // No pipe stands in a folder on Windows; paths are UTF-16.
-    const int fd =
-        ::_wopen(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), _O_RDONLY | _O_BINARY);
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-#endif
-    if (fd < 0) {
-        *error = errno;
-        return -1;
-    }
-    struct stat st;
-    *error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : -1;
-    if (*error != 0) {
-        ::close(fd);
-        *error = std::max(*error, 0);
-        return -1;
-    }
-#ifndef Q_OS_WIN
-    // Reading a regular file never waits; the flag is dropped all the same.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-#endif
-    return fd;
-}
-
 }  // namespace
 
 Result<Dictionary> Dictionary::load(const QString &path)
@@ -169,20 +132,21 @@ Result<Dictionary> Dictionary::load(const QString &path)
     const auto unreadable = [&shown](const QString &why) {
         return Error{QCoreApplication::translate("Dictionary", "无法读取词典文件 %1：%2").arg(quoted(shown), why)};
     };
+    // Opened without waiting: a pipe in a dictionary's place would wait for a
+    // writer for ever, before any window exists.
     int error = 0;
-    const int fd = openRegularFile(path, &error);
-    if (fd < 0) {
+    platform::FileDescriptor fd = platform::openRegularFile(platform::fileSystemName(path), &error);
+    if (!fd.isOpen()) {
         if (error == EISDIR)
             return unreadable(QCoreApplication::translate("Dictionary", "它是一个文件夹"));
         if (error == 0)
             return unreadable(QCoreApplication::translate("Dictionary", "它不是普通文件"));
-        return unreadable(QString::fromLocal8Bit(std::strerror(error)));
+        return unreadable(platform::systemReason(error));
     }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return unreadable(file.errorString());
-    }
+    fd.release();  // the file closes it now
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return unreadable(file.errorString());

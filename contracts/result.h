@@ -7,10 +7,23 @@
 #include <utility>
 #include <variant>
 
+// What went wrong, for the code that must tell failures apart; the user reads
+// only the message.
+enum class ErrorKind {
+    Input,   // what the user gave cannot be used: a dictionary, the selection, the template pack's contents
+    Io,      // the system refused a read or a write
+    Memory,  // memory ran out: reported as outOfMemory() says it
+    Busy,    // another program is at work on the same files; a later try may succeed
+};
+
 // Failures travel as values and are reported once, where the user looks.
 struct Error {
     QString message;  // complete sentence for the user, naming the file and the reason
+    ErrorKind kind = ErrorKind::Input;
 };
+
+// A step that ran out of memory: one message wherever it happens.
+Error outOfMemory();
 
 template <typename T>
 class [[nodiscard]] Result {

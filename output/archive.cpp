@@ -51,56 +51,64 @@ QString shown(const QByteArray &path)
 }
 
 // Memory may run out in libzip, in zlib, in a system call or in our own
-// code; each says so in its own words. Any of them marks the packing, which
-// then fails with the one message for memory.
-thread_local bool t_outOfMemory = false;
+// code; each says so in its own words. The reason keeps the kind, so that
+// the packing can fail with the one message for memory.
+struct Reason {
+    QString text;
+    ErrorKind kind;
+};
 
-QString reason(int error)
+Reason reason(int error)
 {
-    if (error == ENOMEM)
-        t_outOfMemory = true;
-    return errorReason(error);
+    return Reason{errorReason(error), errorKind(error)};
 }
 
-QString zlibReason(int result)
+Reason zlibReason(int result)
 {
-    if (result == Z_MEM_ERROR)
-        t_outOfMemory = true;
-    return QString::fromLatin1(zError(result));
+    return Reason{QString::fromLatin1(zError(result)), result == Z_MEM_ERROR ? ErrorKind::Memory : ErrorKind::Io};
 }
 
 // zip_error_strerror keeps its text inside the error, and a kept source's
 // error is not freed with it; the text is taken from a copy freed here.
-QString reason(const zip_error_t *error)
+Reason reason(const zip_error_t *error)
 {
-    if (zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM)
-        t_outOfMemory = true;
+    const bool memory = zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM;
     zip_error_t copy;
     zip_error_init(&copy);
     zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
     const QString text = QString::fromLocal8Bit(zip_error_strerror(&copy));
     zip_error_fini(&copy);
-    return text;
+    return Reason{text, memory ? ErrorKind::Memory : ErrorKind::Io};
+}
+
+Reason itIsAFolder()
+{
+    return Reason{QCoreApplication::translate("Archive", "它是一个文件夹"), ErrorKind::Io};
 }
 
 Error cannotList(const QByteArray &folder, int error)
 {
-    return Error{QCoreApplication::translate("Archive", "无法读取文件夹 %1：%2").arg(shown(folder), reason(error))};
+    const Reason why = reason(error);
+    return Error{QCoreApplication::translate("Archive", "无法读取文件夹 %1：%2").arg(shown(folder), why.text),
+                 why.kind};
 }
 
-Error cannotRead(const QByteArray &file, const QString &why)
+Error cannotRead(const QByteArray &file, const Reason &why)
 {
-    return Error{QCoreApplication::translate("Archive", "无法读取文件 %1：%2").arg(shown(file), why)};
+    return Error{QCoreApplication::translate("Archive", "无法读取文件 %1：%2").arg(shown(file), why.text), why.kind};
 }
 
-Error cannotWriteArchive(const QByteArray &archive, const QString &why)
+Error cannotWriteArchive(const QByteArray &archive, const Reason &why)
 {
-    return Error{QCoreApplication::translate("Archive", "无法写入压缩包 %1：%2").arg(shown(archive), why)};
+    return Error{QCoreApplication::translate("Archive", "无法写入压缩包 %1：%2").arg(shown(archive), why.text),
+                 why.kind};
 }
 
+// A pipe or a device in the pack: the pack, not the system, is at fault.
 Error notRegular(const QByteArray &path)
 {
-    return Error{QCoreApplication::translate("Archive", "无法打包 %1：它不是普通文件").arg(shown(path))};
+    return Error{QCoreApplication::translate("Archive", "无法打包 %1：它不是普通文件").arg(shown(path)),
+                 ErrorKind::Input};
 }
 
 // Packed as it was when the walk found it, or not at all.
@@ -108,7 +116,8 @@ Error changedWhilePacked(const QByteArray &path, const QString &how)
 {
     return Error{
         QCoreApplication::translate("Archive", "无法打包文件 %1：它在打包期间被改动了（%2）；请在它不再改动时重新生成")
-            .arg(shown(path), how)};
+            .arg(shown(path), how),
+        ErrorKind::Busy};
 }
 
 // seen: the size when opened, or what reading it gave.
@@ -172,7 +181,8 @@ Status checkTime(const QByteArray &path, time_t mtime)
     return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：修改时间 %2 %3，ZIP 格式无法记录")
                      .arg(shown(path), when,
                           year < 1980 ? QCoreApplication::translate("Archive", "早于 1980 年")
-                                      : QCoreApplication::translate("Archive", "晚于 2107 年"))};
+                                      : QCoreApplication::translate("Archive", "晚于 2107 年")),
+                 ErrorKind::Input};
 }
 
 struct ArchiveDiscard {
@@ -202,7 +212,8 @@ public:
         try {
             return output->handle(data, length, command);
         } catch (const std::bad_alloc &) {
-            t_outOfMemory = true;
+            // An empty message: saying more would need memory.
+            output->m_failure = Error{QString(), ErrorKind::Memory};
             zip_error_set(&output->m_error, ZIP_ER_MEMORY, 0);
             return -1;
         }
@@ -339,8 +350,9 @@ public:
     Status add(const QByteArray &name, const QByteArray &path, const struct stat &st)
     {
         const auto failed = [&] {
-            return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：%2")
-                             .arg(shown(path), reason(zip_get_error(m_zip)))};
+            const Reason why = reason(zip_get_error(m_zip));
+            return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：%2").arg(shown(path), why.text),
+                         why.kind};
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), modifiedAt(st)});
         return addEntry(name, st.st_mtime, st.st_mode, failed);
@@ -351,9 +363,11 @@ public:
     Status add(const QByteArray &name, const QByteArray &bytes, time_t mtime, const QByteArray &archive)
     {
         const auto failed = [&] {
-            return cannotWriteArchive(archive,
-                                      QCoreApplication::translate("Archive", "%1：%2")
-                                          .arg(QString::fromUtf8(name), reason(zip_get_error(m_zip))));
+            const Reason why = reason(zip_get_error(m_zip));
+            return cannotWriteArchive(
+                archive,
+                Reason{QCoreApplication::translate("Archive", "%1：%2").arg(QString::fromUtf8(name), why.text),
+                       why.kind});
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), timespec{mtime, 0}, &bytes});
         return addEntry(name, mtime, S_IFREG | 0644, failed);
@@ -401,7 +415,8 @@ private:
         try {
             return entry.reader->handle(entry, data, length, command);
         } catch (const std::bad_alloc &) {
-            t_outOfMemory = true;
+            // An empty message: saying more would need memory.
+            entry.reader->m_failure = Error{QString(), ErrorKind::Memory};
             zip_error_set(&entry.reader->m_error, ZIP_ER_MEMORY, 0);
             return -1;
         }
@@ -468,17 +483,16 @@ private:
         m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
         m_memory = entry.bytes;
         if (!m_memory) {
-            // O_NONBLOCK: a pipe put there since the walk must not wait for a writer.
-#ifdef Q_OS_WIN
-            m_file = FileDescriptor(openForReading(m_path));
-#else
-            m_file = FileDescriptor(::open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-#endif
-            struct stat st;
-            if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0)
-                return fail(cannotRead(m_path, reason(errno)), ZIP_ER_OPEN, errno);
-            if (!S_ISREG(st.st_mode))
+            // A pipe put there since the walk must not wait for a writer.
+            int error = 0;
+            m_file = platform::openRegularFile(m_path, &error);
+            if (!m_file.isOpen() && (error == 0 || error == EISDIR))
                 return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
+            struct stat st;
+            if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0) {
+                error = m_file.isOpen() ? errno : error;
+                return fail(cannotRead(m_path, reason(error)), ZIP_ER_OPEN, error);
+            }
             if (zip_uint64_t(st.st_size) != entry.size)
                 return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
             if (!sameTime(modifiedAt(st), entry.mtime))
@@ -642,7 +656,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
         // A name with a lone surrogate has no UTF-8 form.
         if (QString::fromUtf8(name) != text)
             return Error{
-                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path)),
+                ErrorKind::Input};
         // Behind a link, the file linked to; a dangling link fails here.
         WIN32_FILE_ATTRIBUTE_DATA file;
         if (!GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &file))
@@ -739,7 +754,8 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
         const QByteArray entryName = prefix + name;
         if (!isUtf8(entryName))
             return Error{
-                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path))};
+                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path)),
+                ErrorKind::Input};
         const Status time = checkTime(path, st.st_mtime);
         if (!time)
             return time;
@@ -800,12 +816,15 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     Replacement replacement;
     if (const int created = replacement.open(target); created != 0)
         return Error{
-            QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created))};
+            QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created).text),
+            errorKind(created)};
     output.setFile(replacement.fd());
     if (zip_close(zip.get()) != 0) {
         const int systemError = errno;
-        if (t_outOfMemory)
-            return outOfMemory();
+        for (const std::optional<Error> *failure : {&reader.failure(), &output.failure()}) {
+            if (*failure && (*failure)->kind == ErrorKind::Memory)
+                return outOfMemory();
+        }
         if (reader.failure())
             return *reader.failure();
         if (output.failure())
@@ -826,8 +845,7 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
             return cannotWriteArchive(target, reason(written));
     }
     if (const int committed = replacement.commit(); committed != 0)
-        return cannotWriteArchive(
-            target, committed == EISDIR ? QCoreApplication::translate("Archive", "它是一个文件夹") : reason(committed));
+        return cannotWriteArchive(target, committed == EISDIR ? itIsAFolder() : reason(committed));
     return success();
 }
 
@@ -844,13 +862,12 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     struct stat st;
     if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
 #endif
-        return cannotWriteArchive(target, QCoreApplication::translate("Archive", "它是一个文件夹"));
+        return cannotWriteArchive(target, itIsAFolder());
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
-    t_outOfMemory = false;
     try {
         const Status packed = pack(dirpath, target, skipped, added);
-        if (!packed && t_outOfMemory)
+        if (!packed && packed.error().kind == ErrorKind::Memory)
             return outOfMemory();
         return packed;
     } catch (const std::bad_alloc &) {

@@ -14,7 +14,6 @@
 #include <memory>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,21 +33,6 @@ int writeAll(int fd, const char *bytes, qint64 size)
             return errno;
     }
     return 0;
-}
-
-QString errorReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QByteArray fileSystemName(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QString fromFileSystemName(const QByteArray &name)
-{
-    return QFile::decodeName(name);
 }
 
 int Replacement::open(const QByteArray &target)
@@ -97,34 +81,6 @@ Replacement::~Replacement()
         ::unlink(m_temporary.constData());
 }
 
-void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
-{
-    // Read with readdir, not QDir: this runs for every file a generation writes.
-    const QByteArray native = QFile::encodeName(folder);
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(native.constData()), ::closedir);
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir.get())) {
-        // "<name>.<random>.tmp", the random part in [0-9a-z].
-        const QByteArray name(entry->d_name);
-        if (!name.endsWith(".tmp"))
-            continue;
-        const int dot = name.lastIndexOf('.', name.size() - 5);
-        if (dot <= 0 || dot == name.size() - 5)
-            continue;
-        const QByteArray random = name.mid(dot + 1, name.size() - 5 - dot);
-        if (!std::all_of(random.cbegin(), random.cend(),
-                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
-            continue;
-        if (!isReplaced(QFile::decodeName(name.left(dot))))
-            continue;
-        // Links are left alone: the temporary files are plain files.
-        struct stat st;
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
-    }
-}
-
 Status writeTextFile(const QString &path, const QString &text)
 {
     QByteArray bytes = text.toUtf8();
@@ -134,11 +90,13 @@ Status writeTextFile(const QString &path, const QString &text)
         if (error == ENOMEM)
             return outOfMemory();
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))};
+                         .arg(QDir::toNativeSeparators(path), errorReason(error)),
+                     errorKind(error)};
     };
     const auto notWritable = [&path] {
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：它不是普通文件")
-                         .arg(QDir::toNativeSeparators(path))};
+                         .arg(QDir::toNativeSeparators(path)),
+                     ErrorKind::Io};
     };
 
     QByteArray target = QFile::encodeName(path);
@@ -163,12 +121,7 @@ Status writeTextFile(const QString &path, const QString &text)
         return error == 0 && closed == 0 ? success() : failed(error != 0 ? error : closed);
     }
 
-    Replacement replacement;
-    int error = replacement.open(target);
-    if (error == 0)
-        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
-    if (error == 0)
-        error = replacement.commit();
+    const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }
 

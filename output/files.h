@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/result.h"
+#include "platform/files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,40 +11,19 @@
 
 namespace generate {
 
-// Owns an open file descriptor and closes it exactly once.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(FileDescriptor &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-    // 0, or the errno of a close that failed: the last chance to hear of a
-    // write the kernel could not complete.
-    int close();
-
-private:
-    int m_fd;
-};
+using platform::FileDescriptor;
+using platform::fileSystemName;
+using platform::fromFileSystemName;
+using platform::kFileInUse;
+using platform::kReadOnlyFile;
 
 // Writes the bytes to the open file from its current offset; 0 or the errno.
 int writeAll(int fd, const char *bytes, qint64 size);
 
-// Failures that no errno names: on Windows another program can hold a file
-// open against its replacement, and a read-only file cannot be replaced.
-constexpr int kFileInUse = -1;
-constexpr int kReadOnlyFile = -2;
-// The system's words for an errno, or ours for the codes above.
+// The system's words for an errno, or ours for kFileInUse and kReadOnlyFile.
 QString errorReason(int error);
-
-// A path in the bytes the file calls here take: the locale's encoding, or
-// UTF-8 on Windows, where every call takes it as UTF-16.
-QByteArray fileSystemName(const QString &path);
-QString fromFileSystemName(const QByteArray &name);
+// What kind of failure an errno, or one of those codes, is.
+ErrorKind errorKind(int error);
 
 // A file replaced whole or not at all. Its new bytes go to a temporary file
 // beside it, named "<file name>.<random>.tmp", which takes the earlier file's
@@ -64,6 +44,9 @@ private:
     FileDescriptor m_file;
 };
 
+// Writes the bytes through a Replacement of the target: 0 or the errno.
+int replaceWhole(const QByteArray &target, const QByteArray &bytes);
+
 // Removes the temporary files that replacements in the folder left when they
 // were killed: "<name>.<random>.tmp" for every name the predicate accepts,
 // regular files only. Only safe while nobody else replaces files there.
@@ -75,9 +58,6 @@ void removeStaleTemporaries(const QString &folder, const std::function<bool(cons
 // refused, since nothing could be written there without waiting for a reader.
 // A link is followed to the file it names.
 Status writeTextFile(const QString &path, const QString &text);
-
-// A step that ran out of memory: one message wherever it happens.
-Error outOfMemory();
 
 // A lock file that tells a stale lock from a held one: it is written whole
 // beside its name and linked into place, so it never stands empty or half

@@ -32,65 +32,7 @@ DWORD attributesOf(const QByteArray &path)
     return GetFileAttributesW(widePath(path).c_str());
 }
 
-bool isTemporaryName(const QString &name, QString *replaced)
-{
-    // "<name>.<random>.tmp", the random part in [0-9a-z].
-    if (!name.endsWith(QLatin1String(".tmp")))
-        return false;
-    const int dot = name.lastIndexOf(QLatin1Char('.'), name.size() - 5);
-    if (dot <= 0 || dot == name.size() - 5)
-        return false;
-    const QString random = name.mid(dot + 1, name.size() - 5 - dot);
-    if (!std::all_of(random.cbegin(), random.cend(), [](QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-        }))
-        return false;
-    *replaced = name.left(dot);
-    return true;
-}
-
 }  // namespace
-
-std::wstring widePath(const QByteArray &path)
-{
-    return QString::fromUtf8(path).toStdWString();
-}
-
-int errnoFromWindows(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-        return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return kFileInUse;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-        return ENOTDIR;
-    case ERROR_INVALID_NAME:
-        return EINVAL;
-    default:
-        return EIO;
-    }
-}
 
 long long positionedWrite(int fd, const char *bytes, std::size_t size, long long offset)
 {
@@ -104,33 +46,6 @@ long long positionedWrite(int fd, const char *bytes, std::size_t size, long long
         return -1;
     }
     return written;
-}
-
-int openForReading(const QByteArray &path)
-{
-    return _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-
-QString errorReason(int error)
-{
-    switch (error) {
-    case kFileInUse:
-        return QCoreApplication::translate("Files", "另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试");
-    case kReadOnlyFile:
-        return QCoreApplication::translate("Files", "它是只读文件");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-QByteArray fileSystemName(const QString &path)
-{
-    return path.toUtf8();
-}
-
-QString fromFileSystemName(const QByteArray &name)
-{
-    return QString::fromUtf8(name);
 }
 
 int writeAll(int fd, const char *bytes, qint64 size)
@@ -212,26 +127,6 @@ Replacement::~Replacement()
         DeleteFileW(widePath(m_temporary).c_str());
 }
 
-void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
-{
-    const QByteArray native = fileSystemName(folder);
-    WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileExW(widePath(native + "/*").c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        // Links and folders are left alone: the temporary files are plain files.
-        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
-        const QString name = QString::fromWCharArray(found.cFileName);
-        QString replaced;
-        if (isTemporaryName(name, &replaced) && isReplaced(replaced))
-            DeleteFileW(widePath(native + '/' + name.toUtf8()).c_str());
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-}
-
 Status writeTextFile(const QString &path, const QString &text)
 {
     QByteArray bytes = text.toUtf8();
@@ -239,7 +134,8 @@ Status writeTextFile(const QString &path, const QString &text)
 
     const auto failed = [&path](int error) {
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), errorReason(error))};
+                         .arg(QDir::toNativeSeparators(path), errorReason(error)),
+                     errorKind(error)};
     };
 
     const QByteArray target = fileSystemName(path);
@@ -247,12 +143,7 @@ Status writeTextFile(const QString &path, const QString &text)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failed(EISDIR);
 
-    Replacement replacement;
-    int error = replacement.open(target);
-    if (error == 0)
-        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
-    if (error == 0)
-        error = replacement.commit();
+    const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }
 

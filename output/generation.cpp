@@ -64,11 +64,6 @@ QByteArray lockContents()
         + QSysInfo::bootUniqueId() + '\n';
 }
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::State state)
 {
     const QString path = lockFilePath(baseFolder);
@@ -80,13 +75,15 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
         if (!known || lines.size() < 3)
             return Error{QCoreApplication::translate(
                              "Generation", "基础文件夹 %1 中另一个生成仍在进行，等了 %2 秒仍未结束；请等它结束后再生成")
-                             .arg(quoted(baseFolder), QString::number(kLockWaitSeconds))};
+                             .arg(quoted(baseFolder), QString::number(kLockWaitSeconds)),
+                         ErrorKind::Busy};
         return Error{QCoreApplication::translate(
                          "Generation",
                          "基础文件夹 %1 中另一个生成仍在进行（%2，进程 %3，主机 %4），等了 %5 秒仍未结束；"
                          "请等它结束后再生成")
                          .arg(quoted(baseFolder), QString::fromUtf8(lines.at(1)), QString::number(pid),
-                              QString::fromUtf8(lines.at(2)), QString::number(kLockWaitSeconds))};
+                              QString::fromUtf8(lines.at(2)), QString::number(kLockWaitSeconds)),
+                     ErrorKind::Busy};
     }
     case LockFile::State::NotAFile: {
         const QString what = lock.error() == EISDIR ? QCoreApplication::translate("Generation", "它是一个文件夹")
@@ -94,7 +91,8 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
                                     : QCoreApplication::translate("Generation", "它不是普通文件");
         return Error{
             QCoreApplication::translate("Generation", "无法使用锁文件 %1：%2，不是生成留下的锁；请移走它后再生成")
-                .arg(quoted(path), what)};
+                .arg(quoted(path), what),
+            ErrorKind::Io};
     }
     case LockFile::State::Failed:
     case LockFile::State::Taken:
@@ -103,7 +101,8 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
     if (lock.error() == ENOMEM)
         return outOfMemory();
     return Error{QCoreApplication::translate("Generation", "无法创建锁文件 %1：%2")
-                     .arg(quoted(path), systemReason(lock.error()))};
+                     .arg(quoted(path), platform::systemReason(lock.error())),
+                 errorKind(lock.error())};
 }
 
 }  // namespace
@@ -119,7 +118,8 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
     QFile meta(metaPath);
     if (!meta.open(QIODevice::ReadOnly))
         return Error{
-            QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString())};
+            QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
+            ErrorKind::Io};
     const QByteArray folderMeta = meta.readAll();
     const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
     if (!packMeta)

@@ -36,9 +36,6 @@ QString successMessage(const Number &level);
 // "生成失败：" + the error's message.
 QString failureMessage(const Error &error);
 
-// A generation that ran out of memory.
-Error outOfMemory();
-
 // How long a generation waits for another one in its base folder to end.
 constexpr int kLockWaitSeconds = 5;
 

@@ -162,7 +162,8 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Error{
-                QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, file.errorString())};
+                QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, file.errorString()),
+                ErrorKind::Io};
         files << PackFile{relative, file.readAll()};
     }
     std::sort(files.begin(), files.end(), [](const PackFile &a, const PackFile &b) { return a.path < b.path; });
@@ -177,7 +178,8 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder)
     auto derived = derivedFiles(base.value());
     // The rules name a file by its path below the pack; the user needs all of it.
     if (!derived)
-        return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + derived.error().message};
+        return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + derived.error().message,
+                     derived.error().kind};
     QVector<PackFile> overlays;
     for (PackFile &file : derived.value()) {
         if (file.path != twinPath())

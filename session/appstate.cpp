@@ -1,14 +1,18 @@
 #include "session/appstate.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <QtGlobal>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -39,7 +43,7 @@ Result<AppState> AppState::loadWorkingDirectory()
     const DWORD length = GetCurrentDirectoryW(0, nullptr);
     std::wstring cwd(length, L'\0');
     if (length == 0 || GetCurrentDirectoryW(length, cwd.data()) != length - 1)
-        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：错误 %1").arg(GetLastError())};
+        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：错误 %1").arg(GetLastError()), ErrorKind::Io};
     cwd.resize(length - 1);
     return load(QDir::fromNativeSeparators(QString::fromStdWString(cwd)));
 }
@@ -48,8 +52,8 @@ Result<AppState> AppState::loadWorkingDirectory()
 {
     const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (!cwd)
-        return Error{
-            QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        return Error{QStringLiteral("无法确定基础文件夹（工作目录）：%1").arg(platform::systemReason(errno)),
+                     ErrorKind::Io};
     // Every path is built from the base folder as text; a name the text
     // cannot hold would name files that do not exist.
     const QString baseFolder = QFile::decodeName(cwd.get());
@@ -92,6 +96,20 @@ bool startupMemoryAvailable(std::size_t bytes)
     ::munmap(reserved, bytes);
     return true;
 #endif
+}
+
+int runGuardingMemory(std::size_t startupMemory, const std::function<int(const QString &message)> &fail,
+                      const char *prefix, int status, const std::function<int()> &run)
+{
+    if (!startupMemoryAvailable(startupMemory))
+        return fail(outOfMemory().message);
+    const QByteArray outOfMemoryLine = prefix + outOfMemory().message.toUtf8() + '\n';
+    try {
+        return run();
+    } catch (const std::bad_alloc &) {
+        std::fputs(outOfMemoryLine.constData(), stderr);
+        return status;
+    }
 }
 
 void preferOffscreenPlatform()

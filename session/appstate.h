@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 
 // Process-wide state: created before the window and alive until the process
 // ends. The window reads the one that is current when it is constructed.
@@ -41,6 +42,13 @@ private:
 // Parts of the toolkit's start-up crash, not throw, when memory runs out, so
 // the programs look first; a reservation without access costs no memory.
 bool startupMemoryAvailable(std::size_t bytes);
+
+// A program's main with memory guarded: without `startupMemory` left it fails
+// at once through `fail`; memory that runs out later in `run` ends it with
+// `status` and the same message after `prefix`, made before, so that saying
+// it needs no memory.
+int runGuardingMemory(std::size_t startupMemory, const std::function<int(const QString &message)> &fail,
+                      const char *prefix, int status, const std::function<int()> &run);
 
 // For programs that drive the window without showing it: the offscreen
 // platform unless QT_QPA_PLATFORM names another. Call before QApplication.

@@ -136,7 +136,7 @@ void Session::generate(const std::function<void()> &clickHardDifficulty)
     hooks.trace = &trace;
     hooks.forceHardDifficulty = clickHardDifficulty;
     // Memory that runs out ends the generation like any other failure.
-    Result<generate::GenerationOutcome> done = generate::outOfMemory();
+    Result<generate::GenerationOutcome> done = outOfMemory();
     try {
         done = generate::Generation::run(m_state.baseFolder, m_state.selection, m_state.dictionaries, hooks);
     } catch (const std::bad_alloc &) {

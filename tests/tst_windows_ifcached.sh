@@ -87,6 +87,6 @@ run broken "$tmp/all" "$broken_cache"
 desc="a cached cross build that fails: a non-zero status"
 check sh -c "! grep -qx 0 '$tmp/broken.status'"
 desc="a cached cross build that fails: not reported as skipped"
-check sh -c "! grep -q skipped '$tmp/broken.out'"
+check sh -c "! grep -q 'windows tests are skipped' '$tmp/broken.out'"
 
 finish

@@ -1,0 +1,79 @@
+// What files.h promises alike on every platform.
+#include "output/files.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace generate {
+
+QString errorReason(int error)
+{
+    switch (error) {
+    case kFileInUse:
+        return QCoreApplication::translate("Files", "另一个程序正在使用它（例如打开着它的解压软件），请关闭后再试");
+    case kReadOnlyFile:
+        return QCoreApplication::translate("Files", "它是只读文件");
+    default:
+        return platform::systemReason(error);
+    }
+}
+
+ErrorKind errorKind(int error)
+{
+    switch (error) {
+    case ENOMEM:
+        return ErrorKind::Memory;
+    case kFileInUse:
+        return ErrorKind::Busy;
+    default:
+        return ErrorKind::Io;
+    }
+}
+
+int replaceWhole(const QByteArray &target, const QByteArray &bytes)
+{
+    Replacement replacement;
+    int error = replacement.open(target);
+    if (error == 0)
+        error = writeAll(replacement.fd(), bytes.constData(), bytes.size());
+    if (error == 0)
+        error = replacement.commit();
+    return error;
+}
+
+namespace {
+
+// "<name>.<random>.tmp", the random part in [0-9a-z]: the name the
+// replacement was for, or nothing.
+QByteArray replacedBy(const QByteArray &temporary)
+{
+    if (!temporary.endsWith(".tmp"))
+        return {};
+    const int dot = temporary.lastIndexOf('.', temporary.size() - 5);
+    if (dot <= 0 || dot == temporary.size() - 5)
+        return {};
+    const QByteArray random = temporary.mid(dot + 1, temporary.size() - 5 - dot);
+    if (!std::all_of(random.cbegin(), random.cend(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
+        return {};
+    return temporary.left(dot);
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
+{
+    const QByteArray native = fileSystemName(folder);
+    platform::listFolder(native, [&](const platform::FolderEntry &entry) {
+        // Links and folders are left alone: the temporary files are plain files.
+        if (entry.type != platform::EntryType::File)
+            return;
+        const QByteArray replaced = replacedBy(entry.name);
+        if (!replaced.isEmpty() && isReplaced(fromFileSystemName(replaced)))
+            platform::removeFile(native + '/' + entry.name);
+    });
+}
+
+}  // namespace generate

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#ifdef Q_OS_WIN
+#include <string>
+#endif
+
+// What the file code of every layer needs from the system, in one form for
+// both platforms.
+namespace platform {
+
+// Owns an open file descriptor and closes it exactly once.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // Gives the descriptor up unclosed.
+    int release();
+    // 0, or the errno of a close that failed: the last chance to hear of a
+    // write the kernel could not complete.
+    int close();
+
+private:
+    int m_fd;
+};
+
+// Failures that no errno names: on Windows another program can hold a file
+// open against its replacement, and a read-only file cannot be replaced.
+constexpr int kFileInUse = -1;
+constexpr int kReadOnlyFile = -2;
+
+// The system's words for an errno.
+QString systemReason(int error);
+
+// A path in the bytes the file calls here take: the locale's encoding, or
+// UTF-8 on Windows, where every call takes it as UTF-16.
+QByteArray fileSystemName(const QString &path);
+QString fromFileSystemName(const QByteArray &name);
+
+// Opens a regular file for reading without waiting: a pipe in its place would
+// wait for a writer for ever. Closed on failure, with *error set: the errno,
+// EISDIR for a folder, 0 for anything else that is not a regular file.
+FileDescriptor openRegularFile(const QByteArray &path, int *error);
+
+// What a folder's listing says an entry is, links not followed.
+enum class EntryType { File, Folder, Link, Other };
+
+struct FolderEntry {
+    QByteArray name;  // as fileSystemName gives it
+    EntryType type;
+};
+
+// Calls `found` for each entry but "." and "..", in the order the system
+// lists them. 0, or the errno of the listing that failed.
+int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found);
+
+// Removes the file at the path; false where it could not.
+bool removeFile(const QByteArray &path);
+
+#ifdef Q_OS_WIN
+// The UTF-8 path (fileSystemName) as the wide calls take it.
+std::wstring widePath(const QByteArray &path);
+
+// The errno closest to a Windows error code (a DWORD); a file held open by
+// another program is kFileInUse.
+int errnoFromWindows(unsigned long error);
+#endif
+
+}  // namespace platform

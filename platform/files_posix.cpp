@@ -1,0 +1,95 @@
+// The POSIX forms of files.h.
+#include "platform/files.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+int FileDescriptor::close()
+{
+    if (m_fd < 0)
+        return 0;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray fileSystemName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString fromFileSystemName(const QByteArray &name)
+{
+    return QFile::decodeName(name);
+}
+
+FileDescriptor openRegularFile(const QByteArray &path, int *error)
+{
+    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
+        *error = errno;
+        return file;
+    }
+    struct stat st;
+    *error = ::fstat(file.get(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : -1;
+    if (*error != 0) {
+        file.close();
+        *error = std::max(*error, 0);
+        return file;
+    }
+    // Reading a regular file never waits; the flag is dropped all the same.
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found)
+{
+    // Read with readdir, not QDir: this runs for every file a generation writes.
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
+    if (!dir)
+        return errno;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry)
+            return errno;
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        EntryType type = entry->d_type == DT_REG ? EntryType::File
+            : entry->d_type == DT_DIR            ? EntryType::Folder
+            : entry->d_type == DT_LNK            ? EntryType::Link
+                                                 : EntryType::Other;
+        // Some file systems leave the type to a look of its own.
+        struct stat st;
+        if (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir.get()), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISREG(st.st_mode) ? EntryType::File
+                : S_ISDIR(st.st_mode)  ? EntryType::Folder
+                : S_ISLNK(st.st_mode)  ? EntryType::Link
+                                       : EntryType::Other;
+        found(FolderEntry{QByteArray(name), type});
+    }
+}
+
+bool removeFile(const QByteArray &path)
+{
+    return ::unlink(path.constData()) == 0;
+}
+
+}  // namespace platform

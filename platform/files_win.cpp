@@ -1,0 +1,134 @@
+// The Windows forms of files.h, through the wide Win32 calls, since the
+// narrow ones know only the ANSI code page.
+#include "platform/files.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace platform {
+
+std::wstring widePath(const QByteArray &path)
+{
+    return QString::fromUtf8(path).toStdWString();
+}
+
+int errnoFromWindows(unsigned long error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return kFileInUse;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_INVALID_NAME:
+        return EINVAL;
+    default:
+        return EIO;
+    }
+}
+
+int FileDescriptor::close()
+{
+    if (m_fd < 0)
+        return 0;
+    const int result = ::_close(m_fd);
+    m_fd = -1;
+    return result == 0 ? 0 : errno;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray fileSystemName(const QString &path)
+{
+    return path.toUtf8();
+}
+
+QString fromFileSystemName(const QByteArray &name)
+{
+    return QString::fromUtf8(name);
+}
+
+FileDescriptor openRegularFile(const QByteArray &path, int *error)
+{
+    // No pipe stands in a folder on Windows: opening never waits.
+    FileDescriptor file(::_wopen(QDir::toNativeSeparators(fromFileSystemName(path)).toStdWString().c_str(),
+                                 _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    if (!file.isOpen()) {
+        *error = errno;
+        return file;
+    }
+    struct _stat64 st;
+    *error = ::_fstat64(file.get(), &st) != 0 ? errno
+        : (st.st_mode & _S_IFMT) == _S_IFREG  ? 0
+        : (st.st_mode & _S_IFMT) == _S_IFDIR  ? EISDIR
+                                              : -1;
+    if (*error != 0) {
+        file.close();
+        *error = std::max(*error, 0);
+    }
+    return file;
+}
+
+int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileExW(widePath(folder + "/*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return errnoFromWindows(GetLastError());
+    const std::unique_ptr<void, BOOL(WINAPI *)(HANDLE)> closing(find, FindClose);
+    do {
+        const QString name = QString::fromWCharArray(data.cFileName);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        // A link to a folder carries both marks; it is a link all the same.
+        const DWORD attributes = data.dwFileAttributes;
+        const EntryType type = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? EntryType::Link
+            : attributes & FILE_ATTRIBUTE_DIRECTORY                      ? EntryType::Folder
+                                                                         : EntryType::File;
+        found(FolderEntry{name.toUtf8(), type});
+    } while (FindNextFileW(find, &data));
+    const DWORD ended = GetLastError();
+    return ended == ERROR_NO_MORE_FILES ? 0 : errnoFromWindows(ended);
+}
+
+bool removeFile(const QByteArray &path)
+{
+    return DeleteFileW(widePath(path).c_str()) != 0;
+}
+
+}  // namespace platform
