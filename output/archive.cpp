@@ -33,7 +33,6 @@
 
 #include <io.h>
 #else
-#include <dirent.h>
 #include <unistd.h>
 #endif
 
@@ -151,7 +150,6 @@ QByteArray withoutTrailingSlash(QByteArray path)
     return path;
 }
 
-#ifndef Q_OS_WIN
 // Plain ASCII, the usual case, needs no decoding.
 bool isUtf8(const QByteArray &name)
 {
@@ -159,7 +157,12 @@ bool isUtf8(const QByteArray &name)
         std::all_of(name.cbegin(), name.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return ascii || QString::fromUtf8(name).toUtf8() == name;
 }
-#endif
+
+Error notUtf8(const QByteArray &path)
+{
+    return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path)),
+                 ErrorKind::Input};
+}
 
 // The format stores local time from 1980 to 2107; libzip clamps anything
 // outside without a word, so such a file is refused here instead.
@@ -347,15 +350,18 @@ public:
     void setArchive(zip_t *zip) { m_zip = zip; }
 
     // Registers the file found by the walk as the next entry.
-    Status add(const QByteArray &name, const QByteArray &path, const struct stat &st)
+    Status add(const QByteArray &name, const QByteArray &path, const platform::FileStatus &file)
     {
         const auto failed = [&] {
             const Reason why = reason(zip_get_error(m_zip));
             return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：%2").arg(shown(path), why.text),
                          why.kind};
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(st.st_size), modifiedAt(st)});
-        return addEntry(name, st.st_mtime, st.st_mode, failed);
+        const struct timespec mtime {
+            time_t(file.modifiedSeconds), file.modifiedNanoseconds
+        };
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(file.size), mtime});
+        return addEntry(name, mtime.tv_sec, mode_t(S_IFREG | file.permissions), failed);
     }
 
     // Registers bytes that no file holds as the next entry; they must stay
@@ -597,7 +603,7 @@ private:
 // paths of the trees it packs, so that a link into one of them adds nothing:
 // the files there are packed under their own names.
 struct Walked {
-    std::set<std::pair<dev_t, ino_t>> folders;
+    std::set<platform::FolderId> folders;
     std::vector<QByteArray> trees;  // the pack's real path first, then each followed link's
 
     bool within(const QByteArray &real) const
@@ -607,6 +613,14 @@ struct Walked {
         });
     }
 };
+
+#ifdef Q_OS_WIN
+// Windows has links to folders of two kinds (links and junctions) that Linux
+// checks out differently; neither is entered.
+constexpr bool kEntersLinkedFolders = false;
+#else
+constexpr bool kEntersLinkedFolders = true;
+#endif
 
 std::optional<QByteArray> realPath(const QByteArray &path)
 {
@@ -627,143 +641,68 @@ std::optional<QByteArray> realPath(const QByteArray &path)
 // to a folder outside the trees packed so far is entered like a subfolder,
 // its files named through the link (on Windows a link to a folder is never
 // entered). The folders and files of the top that `skipped` names are left out.
-#ifdef Q_OS_WIN
 Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
             const QStringList &skipped)
 {
-    WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileExW(widePath(folder + "/*").c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE)
-        return cannotList(folder, errnoFromWindows(GetLastError()));
-    const std::unique_ptr<void, BOOL(WINAPI *)(HANDLE)> closing(find, FindClose);
+    using platform::EntryType;
     std::vector<QByteArray> subfolders;
-    for (bool more = true; more; more = FindNextFileW(find, &found)) {
-        const QString text = QString::fromWCharArray(found.cFileName);
-        if (text == QLatin1String(".") || text == QLatin1String(".."))
-            continue;
-        const QByteArray name = text.toUtf8();
-        const QByteArray path = folder + '/' + name;
-        // A link to a folder is never entered, as on Linux.
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            const bool left = prefix.isEmpty() && skipped.contains(text);
-            if (!left && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                subfolders.push_back(name);
-            continue;
-        }
-        if (prefix.isEmpty() && skipped.contains(text))
-            continue;
-        // A name with a lone surrogate has no UTF-8 form.
-        if (QString::fromUtf8(name) != text)
-            return Error{
-                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path)),
-                ErrorKind::Input};
-        // Behind a link, the file linked to; a dangling link fails here.
-        WIN32_FILE_ATTRIBUTE_DATA file;
-        if (!GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &file))
-            return cannotRead(path, reason(errnoFromWindows(GetLastError())));
-        if (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        // No modes on Windows: a plain file as Linux checks it out, read-only as 0444.
-        struct stat st {};
-        st.st_mode = S_IFREG | (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0644);
-        st.st_size = (qint64(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
-        const qint64 ticks = (qint64(file.ftLastWriteTime.dwHighDateTime) << 32) | file.ftLastWriteTime.dwLowDateTime;
-        // 100 ns since 1601 to seconds since 1970, rounded down as Linux's st_mtime is.
-        const qint64 since1601 = ticks / 10000000;
-        st.st_mtime = time_t(since1601 - 11644473600LL);
-        const QByteArray entryName = prefix + name;
-        const Status time = checkTime(path, st.st_mtime);
-        if (!time)
-            return time;
-        const Status added = pack.add(entryName, path, st);
-        if (!added)
-            return added;
-    }
-    if (GetLastError() != ERROR_NO_MORE_FILES)
-        return cannotList(folder, errnoFromWindows(GetLastError()));
-    for (const QByteArray &name : subfolders) {
-        const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
-        if (!below)
-            return below;
-    }
-    return success();
-}
-#else
-Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
-            const QStringList &skipped)
-{
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
-    if (!dir)
-        return cannotList(folder, errno);
-    // The folder's entries are looked up relative to it, and by the type the
-    // listing gives where it gives one.
-    const int at = ::dirfd(dir.get());
-    struct stat self;
-    if (::fstat(at, &self) != 0)
-        return cannotList(folder, errno);
-    // A loop guard too: a folder met again through some link adds nothing.
-    if (!walked.folders.insert({self.st_dev, self.st_ino}).second)
-        return success();
-    std::vector<QByteArray> subfolders;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                return cannotList(folder, errno);
-            break;
-        }
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        const QByteArray path = folder + '/' + name;
-        struct stat st;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                return cannotRead(path, reason(errno));
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
-        }
-        const bool left = prefix.isEmpty() && skipped.contains(QFile::decodeName(name));
-        if (type == DT_DIR) {
-            if (!left)
-                subfolders.emplace_back(name);
-            continue;
-        }
-        if (left)
-            continue;
-        // Behind a link, the file linked to; a dangling link fails here.
-        if (::fstatat(at, name, &st, 0) != 0)
-            return cannotRead(path, reason(errno));
-        if (S_ISDIR(st.st_mode)) {
-            if (left)
-                continue;
-            const std::optional<QByteArray> real = realPath(path);
-            if (!real)
-                return cannotRead(path, reason(errno));
-            if (!walked.within(*real)) {
-                walked.trees.push_back(*real);
-                subfolders.emplace_back(name);
+    Status failed = success();
+    const auto fail = [&failed](Error error) {
+        failed = std::move(error);
+        return false;
+    };
+    const int listed = platform::listFolderWithFiles(
+        folder,
+        // A loop guard too: a folder met again through some link adds nothing.
+        [&walked](const platform::FolderId *self) { return !self || walked.folders.insert(*self).second; },
+        [&](const platform::FolderEntry &entry) {
+            const QByteArray path = folder + '/' + entry.name;
+            if (entry.error != 0)
+                return fail(cannotRead(path, reason(entry.error)));
+            const bool left = prefix.isEmpty() && skipped.contains(fromFileSystemName(entry.name));
+            if (entry.type == EntryType::Folder) {
+                if (!left)
+                    subfolders.push_back(entry.name);
+                return true;
             }
-            continue;
-        }
-        // A pipe or a device has no end to pack.
-        if (!S_ISREG(st.st_mode))
-            return notRegular(path);
-        const QByteArray entryName = prefix + name;
-        if (!isUtf8(entryName))
-            return Error{
-                QCoreApplication::translate("Archive", "无法打包文件 %1：文件名不是有效的 UTF-8").arg(shown(path)),
-                ErrorKind::Input};
-        const Status time = checkTime(path, st.st_mtime);
-        if (!time)
-            return time;
-        const Status added = pack.add(entryName, path, st);
-        if (!added)
-            return added;
-    }
-    dir.reset();
+            // Marked a link to a folder by the listing itself: never entered.
+            if (entry.type == EntryType::FolderLink || left)
+                return true;
+            if (!entry.exactName)
+                return fail(notUtf8(path));
+            // Behind a link, the file linked to; a dangling link fails here.
+            if (entry.fileError != 0)
+                return fail(cannotRead(path, reason(entry.fileError)));
+            if (entry.file.type == EntryType::Folder) {
+                if (!kEntersLinkedFolders)
+                    return true;
+                const std::optional<QByteArray> real = realPath(path);
+                if (!real)
+                    return fail(cannotRead(path, reason(errno)));
+                if (!walked.within(*real)) {
+                    walked.trees.push_back(*real);
+                    subfolders.push_back(entry.name);
+                }
+                return true;
+            }
+            // A pipe or a device has no end to pack.
+            if (entry.file.type != EntryType::File)
+                return fail(notRegular(path));
+            const QByteArray entryName = prefix + entry.name;
+            if (!isUtf8(entryName))
+                return fail(notUtf8(path));
+            const Status time = checkTime(path, time_t(entry.file.modifiedSeconds));
+            if (!time)
+                return fail(time.error());
+            const Status added = pack.add(entryName, path, entry.file);
+            if (!added)
+                return fail(added.error());
+            return true;
+        });
+    if (!failed)
+        return failed;
+    if (listed != 0)
+        return cannotList(folder, listed);
     for (const QByteArray &name : subfolders) {
         const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
         if (!below)
@@ -771,7 +710,6 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     }
     return success();
 }
-#endif
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
             const QVector<ArchiveFile> &added)

@@ -53,17 +53,53 @@ QString fromFileSystemName(const QByteArray &name);
 // EISDIR for a folder, 0 for anything else that is not a regular file.
 FileDescriptor openRegularFile(const QByteArray &path, int *error);
 
-// What a folder's listing says an entry is, links not followed.
-enum class EntryType { File, Folder, Link, Other };
+// What a folder's listing says an entry is, links not followed. Windows marks
+// a link to a folder as such in the listing (FolderLink); elsewhere every
+// link is a Link.
+enum class EntryType { File, Folder, Link, FolderLink, Other };
+
+// A file as a walk packs it: behind a link, the file linked to.
+struct FileStatus {
+    EntryType type = EntryType::Other;  // File, Folder or Other
+    qint64 size = 0;
+    // The modification time; Windows gives whole seconds, rounded down, as
+    // its C runtime's fstat does.
+    qint64 modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    // The permission bits; Windows has none: 0644, or 0444 for a read-only file.
+    unsigned permissions = 0;
+};
 
 struct FolderEntry {
     QByteArray name;  // as fileSystemName gives it
-    EntryType type;
+    EntryType type = EntryType::Other;
+    // Only from listFolderWithFiles:
+    bool exactName = true;  // false where fileSystemName has no form for it (a lone surrogate on Windows)
+    int error = 0;          // the errno of a look-up of the type that failed
+    FileStatus file;        // for an entry that is no Folder nor FolderLink
+    int fileError = 0;      // the errno of looking that file up: a dangling link
 };
 
 // Calls `found` for each entry but "." and "..", in the order the system
 // lists them. 0, or the errno of the listing that failed.
 int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found);
+
+// The identity of a folder, to know it again through another path.
+struct FolderId {
+    quint64 device;
+    quint64 inode;
+    bool operator<(const FolderId &other) const
+    {
+        return device < other.device || (device == other.device && inode < other.inode);
+    }
+};
+
+// Like listFolder, with each entry's file looked up, for a walk of a tree.
+// `opened` comes first with the folder's identity, or null on Windows, where
+// no walk enters a link to a folder and so meets none twice. Either callback
+// stops the listing by returning false. 0, or the errno of the listing.
+int listFolderWithFiles(const QByteArray &folder, const std::function<bool(const FolderId *folder)> &opened,
+                        const std::function<bool(const FolderEntry &entry)> &found);
 
 // Removes the file at the path; false where it could not.
 bool removeFile(const QByteArray &path);

@@ -58,12 +58,34 @@ FileDescriptor openRegularFile(const QByteArray &path, int *error)
     return file;
 }
 
-int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found)
+namespace {
+
+EntryType typeOf(mode_t mode)
 {
-    // Read with readdir, not QDir: this runs for every file a generation writes.
+    return S_ISREG(mode) ? EntryType::File
+        : S_ISDIR(mode)  ? EntryType::Folder
+        : S_ISLNK(mode)  ? EntryType::Link
+                         : EntryType::Other;
+}
+
+// Read with readdir, not QDir: this runs for every file a generation writes
+// and for every folder of the pack.
+int list(const QByteArray &folder, bool withFiles, const std::function<bool(const FolderId *folder)> &opened,
+         const std::function<bool(const FolderEntry &entry)> &found)
+{
     std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir)
         return errno;
+    // The entries are looked up relative to the folder.
+    const int at = ::dirfd(dir.get());
+    if (opened) {
+        struct stat self;
+        if (::fstat(at, &self) != 0)
+            return errno;
+        const FolderId id{quint64(self.st_dev), quint64(self.st_ino)};
+        if (!opened(&id))
+            return 0;
+    }
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(dir.get());
@@ -72,19 +94,50 @@ int listFolder(const QByteArray &folder, const std::function<void(const FolderEn
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        EntryType type = entry->d_type == DT_REG ? EntryType::File
-            : entry->d_type == DT_DIR            ? EntryType::Folder
-            : entry->d_type == DT_LNK            ? EntryType::Link
-                                                 : EntryType::Other;
+        FolderEntry listed;
+        listed.name = QByteArray(name);
+        listed.type = entry->d_type == DT_REG ? EntryType::File
+            : entry->d_type == DT_DIR         ? EntryType::Folder
+            : entry->d_type == DT_LNK         ? EntryType::Link
+                                              : EntryType::Other;
         // Some file systems leave the type to a look of its own.
         struct stat st;
-        if (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir.get()), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            type = S_ISREG(st.st_mode) ? EntryType::File
-                : S_ISDIR(st.st_mode)  ? EntryType::Folder
-                : S_ISLNK(st.st_mode)  ? EntryType::Link
-                                       : EntryType::Other;
-        found(FolderEntry{QByteArray(name), type});
+        if (entry->d_type == DT_UNKNOWN) {
+            if (::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                listed.type = typeOf(st.st_mode);
+            else
+                listed.error = errno;
+        }
+        if (withFiles && listed.error == 0 && listed.type != EntryType::Folder) {
+            if (::fstatat(at, name, &st, 0) == 0) {
+                listed.file.type = typeOf(st.st_mode);
+                listed.file.size = qint64(st.st_size);
+                listed.file.modifiedSeconds = qint64(st.st_mtim.tv_sec);
+                listed.file.modifiedNanoseconds = long(st.st_mtim.tv_nsec);
+                listed.file.permissions = unsigned(st.st_mode & 07777);
+            } else {
+                listed.fileError = errno;
+            }
+        }
+        if (!found(listed))
+            return 0;
     }
+}
+
+}  // namespace
+
+int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found)
+{
+    return list(folder, false, {}, [&found](const FolderEntry &entry) {
+        found(entry);
+        return true;
+    });
+}
+
+int listFolderWithFiles(const QByteArray &folder, const std::function<bool(const FolderId *folder)> &opened,
+                        const std::function<bool(const FolderEntry &entry)> &found)
+{
+    return list(folder, true, opened, found);
 }
 
 bool removeFile(const QByteArray &path)

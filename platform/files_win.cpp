@@ -103,11 +103,14 @@ FileDescriptor openRegularFile(const QByteArray &path, int *error)
     return file;
 }
 
-int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found)
+namespace {
+
+int list(const QByteArray &folder, bool withFiles, const std::function<bool(const FolderEntry &entry)> &found)
 {
+    const std::wstring wide = widePath(folder);
     WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileExW(widePath(folder + "/*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE find = FindFirstFileExW((wide + L"/*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return errnoFromWindows(GetLastError());
     const std::unique_ptr<void, BOOL(WINAPI *)(HANDLE)> closing(find, FindClose);
@@ -117,13 +120,52 @@ int listFolder(const QByteArray &folder, const std::function<void(const FolderEn
             continue;
         // A link to a folder carries both marks; it is a link all the same.
         const DWORD attributes = data.dwFileAttributes;
-        const EntryType type = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? EntryType::Link
-            : attributes & FILE_ATTRIBUTE_DIRECTORY                      ? EntryType::Folder
-                                                                         : EntryType::File;
-        found(FolderEntry{name.toUtf8(), type});
+        const bool link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+        FolderEntry listed;
+        listed.name = name.toUtf8();
+        listed.type = attributes & FILE_ATTRIBUTE_DIRECTORY ? link ? EntryType::FolderLink : EntryType::Folder
+            : link                                          ? EntryType::Link
+                                                            : EntryType::File;
+        // A name with a lone surrogate has no UTF-8 form.
+        listed.exactName = QString::fromUtf8(listed.name) == name;
+        if (withFiles && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            // Behind a link, the file linked to.
+            WIN32_FILE_ATTRIBUTE_DATA file;
+            if (GetFileAttributesExW((wide + L"/" + data.cFileName).c_str(), GetFileExInfoStandard, &file)) {
+                listed.file.type =
+                    file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? EntryType::Folder : EntryType::File;
+                listed.file.size = (qint64(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+                const qint64 ticks =
+                    (qint64(file.ftLastWriteTime.dwHighDateTime) << 32) | file.ftLastWriteTime.dwLowDateTime;
+                // 100 ns since 1601 to seconds since 1970, rounded down as Linux's st_mtime is.
+                listed.file.modifiedSeconds = ticks / 10000000 - 11644473600LL;
+                // No modes on Windows: a plain file as Linux checks it out, read-only as 0444.
+                listed.file.permissions = file.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0644;
+            } else {
+                listed.fileError = errnoFromWindows(GetLastError());
+            }
+        }
+        if (!found(listed))
+            return 0;
     } while (FindNextFileW(find, &data));
     const DWORD ended = GetLastError();
     return ended == ERROR_NO_MORE_FILES ? 0 : errnoFromWindows(ended);
+}
+
+}  // namespace
+
+int listFolder(const QByteArray &folder, const std::function<void(const FolderEntry &entry)> &found)
+{
+    return list(folder, false, [&found](const FolderEntry &entry) {
+        found(entry);
+        return true;
+    });
+}
+
+int listFolderWithFiles(const QByteArray &folder, const std::function<bool(const FolderId *folder)> &opened,
+                        const std::function<bool(const FolderEntry &entry)> &found)
+{
+    return opened(nullptr) ? list(folder, true, found) : 0;
 }
 
 bool removeFile(const QByteArray &path)
