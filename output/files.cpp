@@ -86,13 +86,7 @@ Status writeTextFile(const QString &path, const QString &text)
     QByteArray bytes = text.toUtf8();
     bytes.replace('\n', "\r\n");
 
-    const auto failed = [&path](int error) {
-        if (error == ENOMEM)
-            return outOfMemory();
-        return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
-                         .arg(QDir::toNativeSeparators(path), errorReason(error)),
-                     errorKind(error)};
-    };
+    const auto failed = [&path](int error) { return cannotWriteFile(path, error); };
     const auto notWritable = [&path] {
         return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：它不是普通文件")
                          .arg(QDir::toNativeSeparators(path)),

@@ -52,6 +52,10 @@ int replaceWhole(const QByteArray &target, const QByteArray &bytes);
 // regular files only. Only safe while nobody else replaces files there.
 void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced);
 
+// The failure to write the file at the path: the system's reason, or the one
+// message for memory that ran out.
+Error cannotWriteFile(const QString &path, int error);
+
 // Replaces the file whole with the text: UTF-8 without BOM, every '\n'
 // written as CR LF. Never creates a folder. A device or a folder standing at
 // the path is written to in place, never replaced; a pipe or a socket is

@@ -2,6 +2,7 @@
 #include "output/files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,15 @@ ErrorKind errorKind(int error)
     default:
         return ErrorKind::Io;
     }
+}
+
+Error cannotWriteFile(const QString &path, int error)
+{
+    if (error == ENOMEM)
+        return outOfMemory();
+    return Error{QCoreApplication::translate("Files", "无法写入文件 \"%1\"：%2")
+                     .arg(QDir::toNativeSeparators(path), errorReason(error)),
+                 errorKind(error)};
 }
 
 int replaceWhole(const QByteArray &target, const QByteArray &bytes)

@@ -30,6 +30,8 @@ private slots:
     void failure();
     void systemError_data();
     void systemError();
+    void cannotWriteFile_data();
+    void cannotWriteFile();
 };
 
 void tst_ErrorKind::failure_data()
@@ -116,6 +118,36 @@ void tst_ErrorKind::systemError()
 
     QCOMPARE(generate::errorKind(error), kind);
     QCOMPARE(outOfMemory().kind, ErrorKind::Memory);
+}
+
+void tst_ErrorKind::cannotWriteFile_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<ErrorKind>("kind");
+    QTest::addColumn<bool>("memoryMessage");  // else the file's path and the reason
+
+    QTest::newRow("no memory: the one message for it") << ENOMEM << ErrorKind::Memory << true;
+    QTest::newRow("full disk") << ENOSPC << ErrorKind::Io << false;
+    QTest::newRow("file held open by another program") << generate::kFileInUse << ErrorKind::Busy << false;
+    QTest::newRow("read-only file") << generate::kReadOnlyFile << ErrorKind::Io << false;
+}
+
+// One helper on both platforms, so the file writer fails alike on each.
+void tst_ErrorKind::cannotWriteFile()
+{
+    QFETCH(int, error);
+    QFETCH(ErrorKind, kind);
+    QFETCH(bool, memoryMessage);
+
+    const QString path = QStringLiteral("pack/data/oskenda/function/tick.mcfunction");
+    const Error failed = generate::cannotWriteFile(path, error);
+    QCOMPARE(failed.kind, kind);
+    if (memoryMessage)
+        QCOMPARE(failed.message, outOfMemory().message);
+    else
+        QCOMPARE(failed.message,
+                 QStringLiteral("无法写入文件 \"%1\"：%2")
+                     .arg(QDir::toNativeSeparators(path), generate::errorReason(error)));
 }
 
 QTEST_GUILESS_MAIN(tst_ErrorKind)
