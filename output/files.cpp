@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +42,7 @@ int Replacement::open(const QByteArray &target)
     // A name of our own, created exclusively; 0666 so that a new file gets the
     // usual permissions.
     for (int attempt = 0;; ++attempt) {
-        m_temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        m_temporary = temporaryName(target);
         m_file = FileDescriptor(::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (m_file.isOpen())
             break;
@@ -136,8 +135,7 @@ LockFile::State LockFile::tryLock(const QByteArray &contents)
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Written whole under a name of its own, locked before anyone can see
         // it under the lock's name.
-        const QByteArray temporary =
-            m_path + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const QByteArray temporary = temporaryName(m_path);
         FileDescriptor file(::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file.isOpen()) {
             if (errno == EEXIST)

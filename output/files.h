@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -25,8 +26,12 @@ QString errorReason(int error);
 // What kind of failure an errno, or one of those codes, is.
 ErrorKind errorKind(int error);
 
+// The name of a temporary file beside the target, one no player gives a file
+// by chance: ".<file name>.oskenda-<16 random hex digits>.tmp".
+QByteArray temporaryName(const QByteArray &target);
+
 // A file replaced whole or not at all. Its new bytes go to a temporary file
-// beside it, named "<file name>.<random>.tmp", which takes the earlier file's
+// beside it, named by temporaryName, which takes the earlier file's
 // mode, is synced and then renamed over it. Until then the earlier file stands
 // untouched; dropped uncommitted, the temporary file is removed.
 class Replacement {
@@ -48,9 +53,13 @@ private:
 int replaceWhole(const QByteArray &target, const QByteArray &bytes);
 
 // Removes the temporary files that replacements in the folder left when they
-// were killed: "<name>.<random>.tmp" for every name the predicate accepts,
-// regular files only. Only safe while nobody else replaces files there.
-void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced);
+// were killed: those temporaryName gives for every name the predicate accepts,
+// regular files only. Earlier releases named theirs "<name>.<random>.tmp", as
+// a player may name a copy; those are removed only for the names in
+// `ownEarlier`, which no player gives a file. Only safe while nobody else
+// replaces files there.
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced,
+                            const QStringList &ownEarlier = {});
 
 // The failure to write the file at the path: the system's reason, or the one
 // message for memory that ran out.

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,9 +56,31 @@ int replaceWhole(const QByteArray &target, const QByteArray &bytes)
 
 namespace {
 
-// "<name>.<random>.tmp", the random part in [0-9a-z]: the name the
-// replacement was for, or nothing.
+// The marker and the random part's length that temporaryName gives.
+constexpr char kMarker[] = ".oskenda-";
+constexpr int kMarkerLength = sizeof kMarker - 1;
+constexpr int kRandomDigits = 16;
+
+bool isLowerHex(const QByteArray &digits)
+{
+    return std::all_of(digits.cbegin(), digits.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The name the temporary file was made for by temporaryName, or nothing.
 QByteArray replacedBy(const QByteArray &temporary)
+{
+    const int random = temporary.size() - 4 - kRandomDigits;
+    const int marker = random - kMarkerLength;
+    if (marker < 2 || !temporary.startsWith('.') || !temporary.endsWith(".tmp")
+        || temporary.mid(marker, kMarkerLength) != kMarker || !isLowerHex(temporary.mid(random, kRandomDigits)))
+        return {};
+    return temporary.mid(1, marker - 1);
+}
+
+// "<name>.<random>.tmp", the random part in [0-9a-z], as earlier releases
+// named their temporary files: the name it was for, or nothing.
+QByteArray earlierReplacedBy(const QByteArray &temporary)
 {
     if (!temporary.endsWith(".tmp"))
         return {};
@@ -73,7 +96,20 @@ QByteArray replacedBy(const QByteArray &temporary)
 
 }  // namespace
 
-void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced)
+QByteArray temporaryName(const QByteArray &target)
+{
+#ifdef Q_OS_WIN
+    const int slash = std::max(target.lastIndexOf('/'), target.lastIndexOf('\\'));
+#else
+    const int slash = target.lastIndexOf('/');
+#endif
+    const QByteArray random =
+        QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kRandomDigits, '0');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + kMarker + random + ".tmp";
+}
+
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced,
+                            const QStringList &ownEarlier)
 {
     const QByteArray native = fileSystemName(folder);
     platform::listFolder(native, [&](const platform::FolderEntry &entry) {
@@ -81,7 +117,9 @@ void removeStaleTemporaries(const QString &folder, const std::function<bool(cons
         if (entry.type != platform::EntryType::File)
             return;
         const QByteArray replaced = replacedBy(entry.name);
-        if (!replaced.isEmpty() && isReplaced(fromFileSystemName(replaced)))
+        const bool ours = replaced.isEmpty() ? ownEarlier.contains(fromFileSystemName(earlierReplacedBy(entry.name)))
+                                             : isReplaced(fromFileSystemName(replaced));
+        if (ours)
             platform::removeFile(native + '/' + entry.name);
     });
 }

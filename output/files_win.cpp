@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
@@ -72,7 +71,7 @@ int Replacement::open(const QByteArray &target)
         && (earlier & FILE_ATTRIBUTE_READONLY))
         return kReadOnlyFile;
     for (int attempt = 0;; ++attempt) {
-        m_temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        m_temporary = temporaryName(target);
         m_file =
             FileDescriptor(_wopen(widePath(m_temporary).c_str(),
                                   _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));

@@ -179,7 +179,8 @@ Result<std::unique_ptr<Generation>> Generation::begin(const QString &baseFolder)
             return lockFailed(baseFolder, generation->m_lock, state);
         QThread::msleep(20);
     }
-    removeStaleTemporaries(baseFolder, [](const QString &name) { return isArchiveName(name) || name == kLockName; });
+    removeStaleTemporaries(baseFolder, [](const QString &name) { return isArchiveName(name) || name == kLockName; },
+                           {kLockName});
     return generation;
 }
 

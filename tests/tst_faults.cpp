@@ -68,6 +68,9 @@ enum class Refusal {
 };
 
 const QString kLock = QStringLiteral(".oskenda-generation.lock");
+// The lock file and the temporary files it is written in beside its name.
+const QStringList lockAndTemporaries = {kLock + QLatin1Char('*'),
+                                        QLatin1Char('.') + kLock + QLatin1String(".oskenda-*.tmp")};
 
 // The archive's entries by name, each with its bytes.
 QMap<QString, QByteArray> entries(const testsupport::Archive &archive)
@@ -245,7 +248,7 @@ void tst_Faults::staleLockIsTakenOver()
         (void)testsupport::runProgram(strace, base.path(),
                                       {"-f", "-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:signal=KILL",
                                        QStringLiteral(OSKENDA_CLI), "13", "generate"});
-        const QStringList left = QDir(base.path()).entryList({kLock + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+        const QStringList left = QDir(base.path()).entryList(lockAndTemporaries, QDir::Files | QDir::Hidden);
         QVERIFY2(!left.isEmpty(), "the killed run left nothing of its lock");
     } else {
         QFile lock(base.filePath(kLock));
@@ -261,7 +264,7 @@ void tst_Faults::staleLockIsTakenOver()
     // Taken over, not waited out.
     QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
     // Nothing of the stale lock stays either.
-    QCOMPARE(QDir(base.path()).entryList({kLock + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(base.path()).entryList(lockAndTemporaries, QDir::AllEntries | QDir::Hidden), QStringList());
     const testsupport::Archive archive = testsupport::readArchive(base.filePath(kArchive));
     QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
 }

@@ -345,7 +345,7 @@ void tst_Pressure::killedGenerationLeavesNoTemporary()
         QVERIFY(process.waitForStarted());
         while (stale.isEmpty() && process.state() == QProcess::Running) {
             for (const QString &name : listing(f.base.path())) {
-                if (name.startsWith(kFirstArchive) && name != kFirstArchive
+                if (name.startsWith(QLatin1Char('.') + kFirstArchive + QLatin1String(".oskenda-"))
                     && QFileInfo(f.base.filePath(name)).size() > 0)
                     stale = name;
             }
@@ -374,15 +374,38 @@ void tst_Pressure::staleTemporariesOfOwnNamesOnly_data()
     QTest::addColumn<bool>("folder");
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("a killed run's tick function") << kFunctionFolder + "/tick.mcfunction.k3j2a.tmp" << false << true;
-    QTest::newRow("a killed run's archive of another level") << "Oskenda9by_Velmaro.zip.zz90.tmp" << false << true;
+    // The temporaries this program names: hidden, its marker, 16 random hex digits.
+    QTest::newRow("a killed run's tick function")
+        << kFunctionFolder + "/.tick.mcfunction.oskenda-9f86d081884c7d65.tmp" << false << true;
+    QTest::newRow("a killed run's archive of another level")
+        << ".Oskenda9by_Velmaro.zip.oskenda-0a1b2c3d4e5f6789.tmp" << false << true;
     QTest::newRow("a killed run's lock file, written beside its name")
+        << "..oskenda-generation.lock.oskenda-ffffffff00000000.tmp" << false << true;
+    QTest::newRow("an earlier release's lock file, written beside its name")
         << ".oskenda-generation.lock.k3j2a.tmp" << false << true;
     QTest::newRow("a pack file that is not generated")
-        << kFunctionFolder + "/clock.mcfunction.k3j2a.tmp" << false << false;
-    QTest::newRow("another archive's name") << "notes.zip.abc.tmp" << false << false;
-    QTest::newRow("not our random part") << "Oskenda3by_Velmaro.zip.ABC.tmp" << false << false;
-    QTest::newRow("a folder, not a file") << "Oskenda3by_Velmaro.zip.abc.tmp" << true << false;
+        << kFunctionFolder + "/.clock.mcfunction.oskenda-9f86d081884c7d65.tmp" << false << false;
+    QTest::newRow("another archive's name") << ".notes.zip.oskenda-9f86d081884c7d65.tmp" << false << false;
+    QTest::newRow("not our random part") << ".Oskenda3by_Velmaro.zip.oskenda-9F86D081884C7D65.tmp" << false << false;
+    QTest::newRow("a random part one digit short")
+        << ".Oskenda3by_Velmaro.zip.oskenda-9f86d081884c7d6.tmp" << false << false;
+    QTest::newRow("a folder, not a file") << ".Oskenda3by_Velmaro.zip.oskenda-9f86d081884c7d65.tmp" << true << false;
+
+    // Players' own files that look like temporaries: kept, whatever made them.
+    QTest::newRow("a player's backup of an archive") << "Oskenda13by_Velmaro.zip.backup.tmp" << false << false;
+    QTest::newRow("a player's copy of the tick function")
+        << kFunctionFolder + "/tick.mcfunction.orig.tmp" << false << false;
+    QTest::newRow("a player's tick function named like an earlier release's temporary")
+        << kFunctionFolder + "/tick.mcfunction.k3j2a.tmp" << false << false;
+    QTest::newRow("a player's archive named like an earlier release's temporary")
+        << "Oskenda9by_Velmaro.zip.zz90.tmp" << false << false;
+    QTest::newRow("a player's archive with a capital random part")
+        << "Oskenda3by_Velmaro.zip.ABC.tmp" << false << false;
+    QTest::newRow("a player's hidden copy with our marker in words")
+        << ".Oskenda3by_Velmaro.zip.oskenda-backup.tmp" << false << false;
+    QTest::newRow("a player's copy named with our marker, not hidden")
+        << "Oskenda3by_Velmaro.zip.oskenda-9f86d081884c7d65.tmp" << false << false;
+    QTest::newRow("a player's copy of the lock file") << ".oskenda-generation.lock.tmp" << false << false;
 }
 
 // What a killed generation left is removed by the next one, and nothing of
@@ -590,7 +613,7 @@ void tst_Pressure::fileChangedWhilePacked()
     bool changed = false;
     while (!changed && process.state() == QProcess::Running) {
         for (const QString &name : listing(f.base.path())) {
-            if (!changed && name.startsWith(kFirstArchive + QLatin1Char('.'))
+            if (!changed && name.startsWith(QLatin1Char('.') + kFirstArchive + QLatin1String(".oskenda-"))
                 && QFileInfo(f.base.filePath(name)).size() > 0) {
                 QFile file(large);
                 QVERIFY(file.open(QIODevice::ReadWrite));
