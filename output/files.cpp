@@ -52,8 +52,10 @@ int Replacement::open(const QByteArray &target)
             return errno;
         }
     }
-    // The earlier file's mode, as a save in place would have kept it.
-    if (replacing && ::fchmod(m_file.get(), earlier.st_mode & 07777) != 0)
+    // The earlier file's mode, as a save in place would have kept it. A file
+    // system that keeps no modes (a FUSE FAT mount) may say so instead.
+    if (replacing && ::fchmod(m_file.get(), earlier.st_mode & 07777) != 0 && errno != ENOSYS && errno != ENOTSUP
+        && errno != EOPNOTSUPP)
         return errno;
     return 0;
 }

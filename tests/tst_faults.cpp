@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -86,6 +88,20 @@ testsupport::ProcessRun runShell(const QString &base, const QString &command, in
                                    QProcessEnvironment::systemEnvironment(), timeoutMs);
 }
 
+// The environment that preloads the shim standing for another file system.
+QProcessEnvironment shimmed(const QMap<QString, QString> &settings)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(OSKENDA_FS_SHIM));
+    // Preloaded before the sanitizers' runtime, which would otherwise refuse to start.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        environment.insert(it.key(), it.value());
+    return environment;
+}
+
 // The base folder, the template pack aside: the function files within it
 // are rewritten by every run.
 testsupport::Snapshot baseFolderContent(const QString &base)
@@ -110,6 +126,8 @@ private slots:
     void folderLinksPackEachFileOnce();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
+    void fileSystemWithoutModes_data();
+    void fileSystemWithoutModes();
 };
 
 void tst_Faults::failedGenerationLeavesEverything_data()
@@ -405,6 +423,45 @@ void tst_Faults::refusedBeforeWriting()
     const testsupport::Snapshot after = testsupport::snapshot(base.path(), unread);
     QCOMPARE(after.keys(), before.keys());
     QVERIFY2(after == before, "a file in the base folder changed");
+}
+
+void tst_Faults::fileSystemWithoutModes_data()
+{
+    QTest::addColumn<int>("error");  // what fchmod fails with there
+
+    QTest::newRow("FUSE FAT mount: fchmod not implemented") << ENOSYS;
+    QTest::newRow("fchmod not supported") << EOPNOTSUPP;
+}
+
+// A replaced file keeps the earlier one's mode where the file system keeps
+// modes; where it keeps none, the generation goes on without.
+void tst_Faults::fileSystemWithoutModes()
+{
+    QFETCH(int, error);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const Run first = generate(base.path(), reports.filePath(QStringLiteral("first.json")));
+    QVERIFY2(first.process.exitCode == 0, qPrintable(first.process.standardError));
+    const QString firstArchive = reports.filePath(QStringLiteral("first.zip"));
+    QVERIFY(QFile::copy(base.filePath(kArchive), firstArchive));
+
+    // Every function file and the archive are replaced this time.
+    const QString report = reports.filePath(QStringLiteral("again.json"));
+    const testsupport::ProcessRun again = testsupport::runProgram(
+        QStringLiteral(OSKENDA_CLI), base.path(), QStringList{"--report", report} + kTokens + QStringList{"generate"},
+        shimmed({{QStringLiteral("OSKENDA_SHIM_FCHMOD"), QString::number(error)}}));
+    QVERIFY2(again.exitCode == 0,
+             qPrintable(QJsonDocument::fromJson(readAll(report)).object().value("status_view").toString()
+                        + again.standardError));
+    const QMap<QString, testsupport::Archive> read = testsupport::readArchives({firstArchive, base.filePath(kArchive)});
+    const testsupport::Archive before = read.value(firstArchive);
+    const testsupport::Archive after = read.value(base.filePath(kArchive));
+    QVERIFY2(after.problem.isEmpty(), qPrintable(after.problem));
+    QCOMPARE(entries(after), entries(before));
+    QCOMPARE(QDir(base.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_Faults)
