@@ -11,6 +11,7 @@
 
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -128,6 +129,8 @@ private slots:
     void refusedBeforeWriting();
     void fileSystemWithoutModes_data();
     void fileSystemWithoutModes();
+    void lockWithoutHardLinks_data();
+    void lockWithoutHardLinks();
 };
 
 void tst_Faults::failedGenerationLeavesEverything_data()
@@ -462,6 +465,66 @@ void tst_Faults::fileSystemWithoutModes()
     QVERIFY2(after.problem.isEmpty(), qPrintable(after.problem));
     QCOMPARE(entries(after), entries(before));
     QCOMPARE(QDir(base.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_Faults::lockWithoutHardLinks_data()
+{
+    QTest::addColumn<int>("error");  // what link fails with there
+
+    QTest::newRow("exFAT: link refused") << EPERM;
+    QTest::newRow("link not supported") << EOPNOTSUPP;
+}
+
+// Where the lock file cannot be linked into place it stands under its name
+// before it is locked. A second generation that comes upon it then and judges
+// it stale must not leave the first believing it holds the lock.
+void tst_Faults::lockWithoutHardLinks()
+{
+    QFETCH(int, error);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const QMap<QString, QString> noLinks{{QStringLiteral("OSKENDA_SHIM_LINK"), QString::number(error)}};
+    QMap<QString, QString> pausing = noLinks;
+    pausing.insert(QStringLiteral("OSKENDA_SHIM_PAUSE_LOCK"), QStringLiteral("1"));
+
+    // The first generation stops just before it locks its lock file.
+    QProcess first;
+    first.setWorkingDirectory(base.path());
+    first.setProcessEnvironment(shimmed(pausing));
+    first.setReadChannel(QProcess::StandardError);
+    const QString firstReport = reports.filePath(QStringLiteral("first.json"));
+    first.start(QStringLiteral(OSKENDA_CLI), QStringList{"--report", firstReport} + kTokens + QStringList{"generate"});
+    QByteArray said;
+    while (!said.contains("shim: at the lock\n") && first.waitForReadyRead(60000))
+        said += first.readAllStandardError();
+    QVERIFY2(said.contains("shim: at the lock\n"), said.constData());
+
+    // A second one runs meanwhile, then this test holds the lock.
+    const Run second = [&] {
+        Run run;
+        const QString report = reports.filePath(QStringLiteral("second.json"));
+        run.process = testsupport::runProgram(QStringLiteral(OSKENDA_CLI), base.path(),
+                                              QStringList{"--report", report} + kTokens + QStringList{"generate"},
+                                              shimmed(noLinks));
+        run.report = QJsonDocument::fromJson(readAll(report)).object();
+        return run;
+    }();
+    QVERIFY2(second.process.exitCode == 0,
+             qPrintable(second.report.value("status_view").toString() + second.process.standardError));
+    QLockFile held(base.filePath(kLock));
+    QVERIFY(held.tryLock(0));
+
+    // The first goes on: the lock is this test's, so it waits and gives up.
+    first.write("x");
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(60000));
+    const QString status = QJsonDocument::fromJson(readAll(firstReport)).object().value("status_view").toString();
+    QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 1,
+             qPrintable(QString::number(first.exitCode()) + status));
+    QVERIFY2(status.contains(QStringLiteral("另一个生成")), qPrintable(status));
 }
 
 QTEST_GUILESS_MAIN(tst_Faults)
