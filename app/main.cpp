@@ -22,6 +22,10 @@ namespace {
 // beyond the libraries loaded before main; the rest is slack.
 constexpr std::size_t kStartupMemory = std::size_t(64) << 20;
 
+// A session bus answers its first line in milliseconds; one that has not
+// within this is taken for none.
+constexpr int kSessionBusAnswerMs = 2000;
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "oskenda: %s\n", message.toUtf8().constData());
@@ -43,6 +47,8 @@ int run(int argc, char *argv[])
     if (!state)
         return fail(state.error().message);
 
+    // Asked before the toolkit, which would wait on a silent bus without end.
+    leaveOutSilentSessionBus(kSessionBusAnswerMs);
     setUpDesktopScaling(argc, argv);
     preferRasterWindows();
     QApplication app(argc, argv);

@@ -6,8 +6,13 @@
 
 #include "testsupport.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +58,8 @@ private slots:
     void windowCarriesApplicationIcon();
     void windowFollowsTheLocale_data();
     void windowFollowsTheLocale();
+    void windowShowsWhateverTheSessionBus_data();
+    void windowShowsWhateverTheSessionBus();
     void windowIconAtEveryScale_data();
     void windowIconAtEveryScale();
     void windowLoadsNothingItNeverUses_data();
@@ -61,7 +68,7 @@ private slots:
 private:
     testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
     void loadResources(const QByteArray &resources);
-    void startWindow(const QStringList &locale = {});
+    void startWindow(const QStringList &locale = {}, const QStringList &settings = {});
     XWindow mappedWindow();
     QStringList mappedFiles();
     QList<QSize> drawnIconSizes(const QString &windowId);
@@ -160,7 +167,8 @@ void tst_DesktopScale::loadResources(const QByteArray &resources)
 }
 
 // locale: NAME=VALUE settings in place of the locale variables the test runs under.
-void tst_DesktopScale::startWindow(const QStringList &locale)
+// settings: further NAME=VALUE variables for the window.
+void tst_DesktopScale::startWindow(const QStringList &locale, const QStringList &settings)
 {
     // The window as a user starts it: the default platform, and none of the
     // toolkit's own scaling variables that a developer's shell may carry.
@@ -177,6 +185,8 @@ void tst_DesktopScale::startWindow(const QStringList &locale)
         for (const QString &setting : locale)
             environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     }
+    for (const QString &setting : settings)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     m_window.setProcessEnvironment(environment);
     m_window.setWorkingDirectory(QStringLiteral(OSKENDA_DELIVERED_DIR));
     m_window.setStandardOutputFile(QProcess::nullDevice());
@@ -436,6 +446,40 @@ void tst_DesktopScale::windowFollowsTheLocale()
     const QString name =
         QString::fromUtf8(runX("xprop", {"-id", window.id, "-notype", "_NET_WM_NAME"}).standardOutput).trimmed();
     QCOMPARE(name, QStringLiteral("_NET_WM_NAME = \"%1\"").arg(title));
+}
+
+void tst_DesktopScale::windowShowsWhateverTheSessionBus_data()
+{
+    QTest::addColumn<bool>("listening");  // a socket takes the connection, else none is there
+
+    QTest::newRow("a bus that takes the connection and never answers") << true;
+    QTest::newRow("a bus address with no socket behind it") << false;
+}
+
+// The session bus is for the notification after a generation (and the
+// toolkit's accessibility bridge); whatever it does, the window shows.
+void tst_DesktopScale::windowShowsWhateverTheSessionBus()
+{
+    QFETCH(bool, listening);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("bus")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // Listened on and never accepted: connections queue and nothing is ever read or said.
+    const int bus = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(bus >= 0);
+    const auto closeBus = qScopeGuard([bus] { ::close(bus); });
+    if (listening) {
+        QVERIFY(::bind(bus, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(bus, 16) == 0);
+    }
+
+    startWindow({}, {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + QString::fromUtf8(path)});
+    QVERIFY(!mappedWindow().id.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopScale)
