@@ -13,6 +13,17 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -96,4 +107,93 @@ void announceArchivesOf(mywindow &window)
 {
     auto *notifier = new DesktopNotifier(&window);
     QObject::connect(&window, &mywindow::archiveWritten, notifier, &DesktopNotifier::announceArchive);
+}
+
+namespace {
+
+// A D-Bus address value with its %xx escapes undone.
+QByteArray unescaped(const QByteArray &value)
+{
+    return QByteArray::fromPercentEncoding(value);
+}
+
+// The socket one unix: address names: an empty sockaddr family where it names
+// none this check can reach (tcp:, unix:dir= is for servers, autolaunch:).
+bool unixSocketOf(const QByteArray &address, sockaddr_un &socketAddress, socklen_t &length)
+{
+    std::memset(&socketAddress, 0, sizeof socketAddress);
+    if (!address.startsWith("unix:"))
+        return false;
+    for (const QByteArray &pair : address.mid(5).split(',')) {
+        const int equals = pair.indexOf('=');
+        const QByteArray key = pair.left(equals);
+        const QByteArray value = unescaped(pair.mid(equals + 1));
+        const bool abstract = key == "abstract";
+        if ((key != "path" && !abstract) || value.isEmpty() || value.size() + 1 > int(sizeof socketAddress.sun_path))
+            continue;
+        socketAddress.sun_family = AF_UNIX;
+        std::memcpy(socketAddress.sun_path + (abstract ? 1 : 0), value.constData(), size_t(value.size()));
+        length = socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + value.size() + (abstract ? 0 : 1));
+        return true;
+    }
+    return false;
+}
+
+enum class Answer { Answered, Silent, Unreachable };
+
+// The first step of every D-Bus connection: the client's credentials byte
+// and an AUTH line, to which any bus replies at once with a line of its own.
+Answer askForAuthentication(const sockaddr_un &socketAddress, socklen_t length, int timeoutMs)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Answer::Unreachable;
+    const auto waitFor = [fd, timeoutMs](short events) {
+        pollfd polled{fd, events, 0};
+        int ready;
+        while ((ready = ::poll(&polled, 1, timeoutMs)) < 0 && errno == EINTR) {
+        }
+        return ready > 0;
+    };
+    Answer answer = Answer::Unreachable;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&socketAddress), length) == 0
+        || (errno == EINPROGRESS && waitFor(POLLOUT))) {
+        const QByteArray uid = QByteArray::number(qulonglong(::getuid())).toHex();
+        const QByteArray request = QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n";
+        char reply[256];
+        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            answer = Answer::Unreachable;
+        else if (!waitFor(POLLIN))
+            answer = Answer::Silent;
+        else
+            answer = ::recv(fd, reply, sizeof reply, 0) > 0 ? Answer::Answered : Answer::Unreachable;
+    }
+    ::close(fd);
+    return answer;
+}
+
+}  // namespace
+
+void leaveOutSilentSessionBus(int timeoutMs)
+{
+    const QByteArray addresses = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (addresses.isEmpty())
+        return;
+    // As the bus library does: the first address that takes the connection is the bus.
+    for (const QByteArray &address : addresses.split(';')) {
+        sockaddr_un socketAddress;
+        socklen_t length = 0;
+        if (!unixSocketOf(address, socketAddress, length))
+            return;  // not one this check can ask: left to the library
+        switch (askForAuthentication(socketAddress, length, timeoutMs)) {
+        case Answer::Answered:
+            return;
+        case Answer::Silent:
+            // An address the bus library refuses at once, so that it neither waits nor starts a bus.
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+            return;
+        case Answer::Unreachable:
+            break;
+        }
+    }
 }

@@ -34,3 +34,10 @@ private:
 // Announces every archive the window writes from now on (the desktop program
 // does; the command-line driver does not).
 void announceArchivesOf(mywindow &window);
+
+// Before the application object: a session bus that takes a connection but
+// never answers would hold the window back for ever, since the toolkit's
+// accessibility bridge waits on it at the first widget without a time-out.
+// The bus is asked once, for at most `timeoutMs`; one that gives no answer is
+// left out of this run (no notifications, no accessibility bridge).
+void leaveOutSilentSessionBus(int timeoutMs);

@@ -25,3 +25,7 @@ void DesktopNotifier::notificationClosed(uint, uint)
 void announceArchivesOf(mywindow &)
 {
 }
+
+void leaveOutSilentSessionBus(int)
+{
+}

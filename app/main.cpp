@@ -12,15 +12,26 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
 namespace {
 
-// A display's platform plugin and its graphics libraries take some 40 MiB
-// beyond the libraries loaded before main; the rest is slack.
-constexpr std::size_t kStartupMemory = std::size_t(64) << 20;
+// The shown window peaks some 73 MiB above what is mapped when this is
+// checked (Xvfb at 200 %, the toolkit's thread pool running; VmPeak less
+// VmSize at the check); the rest is slack for a desktop's many fonts and the
+// stacks of a larger pool on more cores.
+constexpr std::size_t kStartupMemory = std::size_t(128) << 20;
+
+// A session bus answers its first line in milliseconds; one that has not
+// within this is taken for none.
+constexpr int kSessionBusAnswerMs = 2000;
 
 int fail(const QString &message)
 {
@@ -43,6 +54,8 @@ int run(int argc, char *argv[])
     if (!state)
         return fail(state.error().message);
 
+    // Asked before the toolkit, which would wait on a silent bus without end.
+    leaveOutSilentSessionBus(kSessionBusAnswerMs);
     setUpDesktopScaling(argc, argv);
     preferRasterWindows();
     QApplication app(argc, argv);
@@ -58,9 +71,22 @@ int run(int argc, char *argv[])
     return app.exec();
 }
 
+// Under a limit on address space, each thread's own malloc arena reserves
+// 64 MiB that the limit then lacks where fontconfig or a shared-memory image
+// asks for it, and those crash instead of failing; so they share one.
+void shareOneArenaUnderLimit()
+{
+#if defined(__GLIBC__)
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    shareOneArenaUnderLimit();
     return runGuardingMemory(kStartupMemory, fail, "oskenda: ", 1, [&] { return run(argc, argv); });
 }

@@ -6,6 +6,7 @@
 #include "session/session.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -199,11 +200,29 @@ QByteArray report(const session::Session &session)
     return json + "}\n";
 }
 
+namespace {
+
+Error reportError(const QString &path, const QString &reason)
+{
+    return Error{QStringLiteral("无法写入报告文件“%1”：%2").arg(path, reason), ErrorKind::Io};
+}
+
+}  // namespace
+
 Status writeReport(const QString &path, const QByteArray &json)
 {
+    // A device, FIFO or socket (/dev/stdout, a pipe a script reads) is written
+    // where it is: replacing it would put a regular file in its place.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile special(path);
+        if (!special.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || special.write(json) != json.size())
+            return reportError(path, special.errorString());
+        return success();
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return Error{QStringLiteral("无法写入报告文件“%1”：%2").arg(path, file.errorString()), ErrorKind::Io};
+        return reportError(path, file.errorString());
     return success();
 }
 

@@ -51,8 +51,10 @@ int Replacement::open(const QByteArray &target)
             return errno;
         }
     }
-    // The earlier file's mode, as a save in place would have kept it.
-    if (replacing && ::fchmod(m_file.get(), earlier.st_mode & 07777) != 0)
+    // The earlier file's mode, as a save in place would have kept it. A file
+    // system that keeps no modes (a FUSE FAT mount) may say so instead.
+    if (replacing && ::fchmod(m_file.get(), earlier.st_mode & 07777) != 0 && errno != ENOSYS && errno != ENOTSUP
+        && errno != EOPNOTSUPP)
         return errno;
     return 0;
 }
@@ -160,21 +162,32 @@ LockFile::State LockFile::tryLock(const QByteArray &contents)
         if (linked == ENOENT)
             continue;  // the temporary file was swept away as a killed run's: again
         if (linked == EPERM || linked == EOPNOTSUPP) {
-            // No hard links here (FAT): created in place, unwritten for a moment.
+            // No hard links here (FAT): created in place, unlocked for a moment,
+            // when another generation may take it for stale and remove it. Ours
+            // only once locked while its name still names it.
             file = FileDescriptor(::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (file.isOpen()) {
                 error = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+                struct stat held;
+                struct stat named;
+                const bool namedOurs =
+                    ::fstat(file.get(), &held) == 0 && ::stat(m_path.constData(), &named) == 0 && sameFile(held, named);
+                if (error == 0 && !namedOurs)
+                    continue;  // removed as stale meanwhile: again
                 if (error == 0)
                     error = writeAll(file.get(), contents.constData(), contents.size());
                 if (error == 0) {
                     m_file = std::move(file);
                     return State::Taken;
                 }
-                ::unlink(m_path.constData());
-                m_error = error;
-                return State::Failed;
-            }
-            if (errno != EEXIST) {
+                if (error != EWOULDBLOCK) {
+                    if (namedOurs)
+                        ::unlink(m_path.constData());
+                    m_error = error;
+                    return State::Failed;
+                }
+                // Another generation is looking at it: found held, or stale.
+            } else if (errno != EEXIST) {
                 m_error = errno;
                 return State::Failed;
             }

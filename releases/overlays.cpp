@@ -52,7 +52,7 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         auto copy = convertFile(PackFile{file.path, previous}, range.format, ids, from);
         if (!copy)
             return Error{QCoreApplication::translate("Overlays", "%1（%2）")
-                             .arg(copy.error().message, QLatin1String(range.releases))};
+                             .arg(copy.error().message, QString::fromUtf8(range.releases))};
         previous = copy.value().bytes;
         copy.value().path = overlayPath(file.path, range);
         copies << std::move(copy).value();

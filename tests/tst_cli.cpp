@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "testsupport.h"
 
 namespace {
@@ -66,6 +70,9 @@ private slots:
     void failedGenerationExitsWithOne();
     void startupFailureNamesFile();
     void reportIntoMissingFolderExitsTwo();
+    void reportIntoFifoIsWrittenInPlace();
+    void reportIntoDeviceIsWrittenInPlace_data();
+    void reportIntoDeviceIsWrittenInPlace();
     void choosesOffscreenByItself();
     void needsNoDisplayLibraries();
     void packMetaDeclaresThisRelease_data();
@@ -312,6 +319,74 @@ void tst_Cli::reportIntoMissingFolderExitsTwo()
         lines.first().startsWith(QStringLiteral("oskenda-cli：无法写入报告文件“") + report + QStringLiteral("”：")),
         qPrintable(lines.first()));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
+}
+
+// A script reading the report through a pipe gets it there, and the pipe stays.
+void tst_Cli::reportIntoFifoIsWrittenInPlace()
+{
+    const QString fifo = path(QStringLiteral("report.fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opened for reading first, so the program's open for writing does not wait;
+    // the report is far smaller than what a pipe holds.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const Run run = runCli(m_dir->path(), {"--report", fifo, "13", "generate"});
+    QByteArray received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, int(n));
+    ::close(reader);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QJsonParseError error{};
+    const QJsonObject report = QJsonDocument::fromJson(received, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(report.value("level_display").toInt(-1), 3);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void tst_Cli::reportIntoDeviceIsWrittenInPlace_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("null device takes the report") << 1 << 3 << 0;
+    QTest::newRow("full device refuses it, and stays") << 1 << 7 << 2;
+}
+
+// The device is one the test makes on a file system mounted in a mount
+// namespace of its own: the machine's devices are never named.
+void tst_Cli::reportIntoDeviceIsWrittenInPlace()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, exitCode);
+    if (::geteuid() != 0)
+        QSKIP("making a device node and mounting need root");
+    const QString mountPoint = path(QStringLiteral("devices"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    const QString script =
+        QStringLiteral("mount -t tmpfs oskenda \"$1\" && mknod \"$1/device\" c \"$2\" \"$3\" || exit 125\n"
+                       "echo namespace\n"
+                       "\"$4\" --report \"$1/device\" 13 generate >&2\n"
+                       "status=$?\n"
+                       "stat -c %F \"$1/device\"\n"
+                       "exit $status\n");
+    const Run run =
+        testsupport::runProgram(QStringLiteral("unshare"), m_dir->path(),
+                                {"--mount", "--propagation", "private", "sh", "-c", script, "sh", mountPoint,
+                                 QString::number(major), QString::number(minor), QStringLiteral(OSKENDA_CLI)});
+    const QStringList lines = QString::fromUtf8(run.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.value(0) != QLatin1String("namespace"))
+        QSKIP(qPrintable(QStringLiteral("no private mount namespace with a device node here: ") + run.standardError));
+    QCOMPARE(lines.value(1), QStringLiteral("character special file"));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.standardError));
+    if (exitCode != 0)
+        QVERIFY2(run.standardError.contains(QStringLiteral("oskenda-cli：无法写入报告文件“") + mountPoint
+                                            + QStringLiteral("/device”：")),
+                 qPrintable(run.standardError));
 }
 
 void tst_Cli::choosesOffscreenByItself()

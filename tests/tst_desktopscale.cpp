@@ -6,8 +6,13 @@
 
 #include "testsupport.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +58,10 @@ private slots:
     void windowCarriesApplicationIcon();
     void windowFollowsTheLocale_data();
     void windowFollowsTheLocale();
+    void windowShowsWhateverTheSessionBus_data();
+    void windowShowsWhateverTheSessionBus();
+    void startupCheckCoversTheShownWindow_data();
+    void startupCheckCoversTheShownWindow();
     void windowIconAtEveryScale_data();
     void windowIconAtEveryScale();
     void windowLoadsNothingItNeverUses_data();
@@ -61,7 +70,7 @@ private slots:
 private:
     testsupport::ProcessRun runX(const QString &tool, const QStringList &arguments);
     void loadResources(const QByteArray &resources);
-    void startWindow(const QStringList &locale = {});
+    void startWindow(const QStringList &locale = {}, const QStringList &settings = {}, qint64 addressSpaceKiB = 0);
     XWindow mappedWindow();
     QStringList mappedFiles();
     QList<QSize> drawnIconSizes(const QString &windowId);
@@ -160,7 +169,9 @@ void tst_DesktopScale::loadResources(const QByteArray &resources)
 }
 
 // locale: NAME=VALUE settings in place of the locale variables the test runs under.
-void tst_DesktopScale::startWindow(const QStringList &locale)
+// settings: further NAME=VALUE variables for the window; addressSpaceKiB: its
+// ulimit -v, none when 0.
+void tst_DesktopScale::startWindow(const QStringList &locale, const QStringList &settings, qint64 addressSpaceKiB)
 {
     // The window as a user starts it: the default platform, and none of the
     // toolkit's own scaling variables that a developer's shell may carry.
@@ -177,10 +188,17 @@ void tst_DesktopScale::startWindow(const QStringList &locale)
         for (const QString &setting : locale)
             environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     }
+    for (const QString &setting : settings)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     m_window.setProcessEnvironment(environment);
     m_window.setWorkingDirectory(QStringLiteral(OSKENDA_DELIVERED_DIR));
     m_window.setStandardOutputFile(QProcess::nullDevice());
-    m_window.start(QStringLiteral(OSKENDA_EXECUTABLE), QStringList());
+    if (addressSpaceKiB > 0)
+        m_window.start(findTool("bash"),
+                       {"-c", QStringLiteral("ulimit -v %1; exec \"$0\"").arg(addressSpaceKiB),
+                        QStringLiteral(OSKENDA_EXECUTABLE)});
+    else
+        m_window.start(QStringLiteral(OSKENDA_EXECUTABLE), QStringList());
     QVERIFY2(m_window.waitForStarted(kWaitMs), qPrintable(m_window.errorString()));
 }
 
@@ -436,6 +454,90 @@ void tst_DesktopScale::windowFollowsTheLocale()
     const QString name =
         QString::fromUtf8(runX("xprop", {"-id", window.id, "-notype", "_NET_WM_NAME"}).standardOutput).trimmed();
     QCOMPARE(name, QStringLiteral("_NET_WM_NAME = \"%1\"").arg(title));
+}
+
+void tst_DesktopScale::windowShowsWhateverTheSessionBus_data()
+{
+    QTest::addColumn<bool>("listening");  // a socket takes the connection, else none is there
+
+    QTest::newRow("a bus that takes the connection and never answers") << true;
+    QTest::newRow("a bus address with no socket behind it") << false;
+}
+
+// The session bus is for the notification after a generation (and the
+// toolkit's accessibility bridge); whatever it does, the window shows.
+void tst_DesktopScale::windowShowsWhateverTheSessionBus()
+{
+    QFETCH(bool, listening);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("bus")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // Listened on and never accepted: connections queue and nothing is ever read or said.
+    const int bus = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(bus >= 0);
+    const auto closeBus = qScopeGuard([bus] { ::close(bus); });
+    if (listening) {
+        QVERIFY(::bind(bus, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(bus, 16) == 0);
+    }
+
+    startWindow({}, {QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + QString::fromUtf8(path)});
+    QVERIFY(!mappedWindow().id.isEmpty());
+}
+
+void tst_DesktopScale::startupCheckCoversTheShownWindow_data()
+{
+    QTest::addColumn<QByteArray>("resources");
+
+    QTest::newRow("shown at 100 %") << QByteArray("Xft.dpi: 96\n");
+    QTest::newRow("shown at 200 %, four times the pixels") << QByteArray("Xft.dpi: 192\n");
+}
+
+// Under a limit on address space (ulimit -v) the window either says at once
+// that memory is short or has what it needs: a limit that passes the check
+// but not the window's own needs crashes it deep in the display libraries
+// (fontconfig, shared-memory images). So the check must ask for at least
+// what the shown window maps at its peak under a limit.
+void tst_DesktopScale::startupCheckCoversTheShownWindow()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves terabytes of address space; the normal build runs this test");
+#endif
+    QFETCH(QByteArray, resources);
+
+    // The least limit, in KiB, under which the check passes: --version answers after it.
+    const QString bash = findTool("bash");
+    const auto passes = [&](qint64 kib) {
+        return testsupport::runProgram(bash, QDir::tempPath(),
+                                       {"-c", QStringLiteral("ulimit -v %1; exec \"$0\" --version").arg(kib),
+                                        QStringLiteral(OSKENDA_EXECUTABLE)})
+                   .exitCode
+            == 0;
+    };
+    qint64 low = 16 * 1024;
+    qint64 high = 4 * 1024 * 1024;
+    QVERIFY(passes(high));
+    while (high - low > 256)
+        (passes((low + high) / 2) ? high : low) = (low + high) / 2;
+
+    // Under a limit, though one far above what it needs: the limit is what it plans for.
+    loadResources(resources);
+    startWindow({}, {}, 4 * 1024 * 1024);
+    QVERIFY2(!mappedWindow().id.isEmpty(), "the window did not come up");
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_window.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QRegularExpression peakLine(QStringLiteral("^VmPeak:\\s+(\\d+) kB$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch peak = peakLine.match(QString::fromLatin1(status.readAll()));
+    QVERIFY(peak.hasMatch());
+    QVERIFY2(high >= peak.captured(1).toLongLong(),
+             qPrintable(QStringLiteral("the check passes from %1 KiB, the shown window peaks at %2 KiB")
+                            .arg(high)
+                            .arg(peak.captured(1))));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopScale)

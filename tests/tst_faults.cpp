@@ -11,8 +11,11 @@
 
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -89,6 +92,20 @@ testsupport::ProcessRun runShell(const QString &base, const QString &command, in
                                    QProcessEnvironment::systemEnvironment(), timeoutMs);
 }
 
+// The environment that preloads the shim standing for another file system.
+QProcessEnvironment shimmed(const QMap<QString, QString> &settings)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(OSKENDA_FS_SHIM));
+    // Preloaded before the sanitizers' runtime, which would otherwise refuse to start.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        environment.insert(it.key(), it.value());
+    return environment;
+}
+
 // The base folder, the template pack aside: the function files within it
 // are rewritten by every run.
 testsupport::Snapshot baseFolderContent(const QString &base)
@@ -113,6 +130,10 @@ private slots:
     void folderLinksPackEachFileOnce();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
+    void fileSystemWithoutModes_data();
+    void fileSystemWithoutModes();
+    void lockWithoutHardLinks_data();
+    void lockWithoutHardLinks();
 };
 
 void tst_Faults::failedGenerationLeavesEverything_data()
@@ -408,6 +429,105 @@ void tst_Faults::refusedBeforeWriting()
     const testsupport::Snapshot after = testsupport::snapshot(base.path(), unread);
     QCOMPARE(after.keys(), before.keys());
     QVERIFY2(after == before, "a file in the base folder changed");
+}
+
+void tst_Faults::fileSystemWithoutModes_data()
+{
+    QTest::addColumn<int>("error");  // what fchmod fails with there
+
+    QTest::newRow("FUSE FAT mount: fchmod not implemented") << ENOSYS;
+    QTest::newRow("fchmod not supported") << EOPNOTSUPP;
+}
+
+// A replaced file keeps the earlier one's mode where the file system keeps
+// modes; where it keeps none, the generation goes on without.
+void tst_Faults::fileSystemWithoutModes()
+{
+    QFETCH(int, error);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const Run first = generate(base.path(), reports.filePath(QStringLiteral("first.json")));
+    QVERIFY2(first.process.exitCode == 0, qPrintable(first.process.standardError));
+    const QString firstArchive = reports.filePath(QStringLiteral("first.zip"));
+    QVERIFY(QFile::copy(base.filePath(kArchive), firstArchive));
+
+    // Every function file and the archive are replaced this time.
+    const QString report = reports.filePath(QStringLiteral("again.json"));
+    const testsupport::ProcessRun again = testsupport::runProgram(
+        QStringLiteral(OSKENDA_CLI), base.path(), QStringList{"--report", report} + kTokens + QStringList{"generate"},
+        shimmed({{QStringLiteral("OSKENDA_SHIM_FCHMOD"), QString::number(error)}}));
+    QVERIFY2(again.exitCode == 0,
+             qPrintable(QJsonDocument::fromJson(readAll(report)).object().value("status_view").toString()
+                        + again.standardError));
+    const QMap<QString, testsupport::Archive> read = testsupport::readArchives({firstArchive, base.filePath(kArchive)});
+    const testsupport::Archive before = read.value(firstArchive);
+    const testsupport::Archive after = read.value(base.filePath(kArchive));
+    QVERIFY2(after.problem.isEmpty(), qPrintable(after.problem));
+    QCOMPARE(entries(after), entries(before));
+    QCOMPARE(QDir(base.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_Faults::lockWithoutHardLinks_data()
+{
+    QTest::addColumn<int>("error");  // what link fails with there
+
+    QTest::newRow("exFAT: link refused") << EPERM;
+    QTest::newRow("link not supported") << EOPNOTSUPP;
+}
+
+// Where the lock file cannot be linked into place it stands under its name
+// before it is locked. A second generation that comes upon it then and judges
+// it stale must not leave the first believing it holds the lock.
+void tst_Faults::lockWithoutHardLinks()
+{
+    QFETCH(int, error);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    const QMap<QString, QString> noLinks{{QStringLiteral("OSKENDA_SHIM_LINK"), QString::number(error)}};
+    QMap<QString, QString> pausing = noLinks;
+    pausing.insert(QStringLiteral("OSKENDA_SHIM_PAUSE_LOCK"), QStringLiteral("1"));
+
+    // The first generation stops just before it locks its lock file.
+    QProcess first;
+    first.setWorkingDirectory(base.path());
+    first.setProcessEnvironment(shimmed(pausing));
+    first.setReadChannel(QProcess::StandardError);
+    const QString firstReport = reports.filePath(QStringLiteral("first.json"));
+    first.start(QStringLiteral(OSKENDA_CLI), QStringList{"--report", firstReport} + kTokens + QStringList{"generate"});
+    QByteArray said;
+    while (!said.contains("shim: at the lock\n") && first.waitForReadyRead(60000))
+        said += first.readAllStandardError();
+    QVERIFY2(said.contains("shim: at the lock\n"), said.constData());
+
+    // A second one runs meanwhile, then this test holds the lock.
+    const Run second = [&] {
+        Run run;
+        const QString report = reports.filePath(QStringLiteral("second.json"));
+        run.process = testsupport::runProgram(QStringLiteral(OSKENDA_CLI), base.path(),
+                                              QStringList{"--report", report} + kTokens + QStringList{"generate"},
+                                              shimmed(noLinks));
+        run.report = QJsonDocument::fromJson(readAll(report)).object();
+        return run;
+    }();
+    QVERIFY2(second.process.exitCode == 0,
+             qPrintable(second.report.value("status_view").toString() + second.process.standardError));
+    QLockFile held(base.filePath(kLock));
+    QVERIFY(held.tryLock(0));
+
+    // The first goes on: the lock is this test's, so it waits and gives up.
+    first.write("x");
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(60000));
+    const QString status = QJsonDocument::fromJson(readAll(firstReport)).object().value("status_view").toString();
+    QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 1,
+             qPrintable(QString::number(first.exitCode()) + status));
+    QVERIFY2(status.contains(QStringLiteral("另一个生成")), qPrintable(status));
 }
 
 QTEST_GUILESS_MAIN(tst_Faults)

@@ -74,6 +74,8 @@ private slots:
     void twinChangesOnlyTheItemLine_data();
     void twinChangesOnlyTheItemLine();
     void generationDerivesTwinAndOverlayCopies();
+    void refusalNamesItsReleases_data();
+    void refusalNamesItsReleases();
     void rangeByRangeEqualsAllAtOnce();
     void convertsPackFiles_data();
     void convertsPackFiles();
@@ -384,6 +386,39 @@ void tst_ReleaseRules::generationDerivesTwinAndOverlayCopies()
                             .arg(overlay.first, overlay.second, QLatin1String(name));
     }
     QCOMPARE(paths, expected);
+}
+
+void tst_ReleaseRules::refusalNamesItsReleases_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("releases");  // the first range that cannot read it, as the message shows it
+
+    QTest::newRow("item NBT beyond enchantments, from 1.20.5") << "give @s bow{Unbreakable:1b}"
+                                                               << "Unbreakable" << QStringLiteral("1.20.5–1.20.6");
+    QTest::newRow("removal of a modifier the pack never adds, from 1.21")
+        << "attribute @s minecraft:generic.armor modifier remove 100af762-b04b-49cb-958d-abb3cb0bcd45"
+        << "100af762-b04b-49cb-958d-abb3cb0bcd45" << QStringLiteral("1.21–1.21.1");
+    QTest::newRow("a hover that shows an item, from 1.21.5")
+        << R"(tellraw @s {"text":"x","hoverEvent":{"action":"show_item","contents":{"id":"stone"}}})"
+        << "show_item" << QStringLiteral("1.21.5–1.21.10");
+    QTest::newRow("a game rule that turned around, from 1.21.11") << "gamerule disableRaids true"
+                                                                  << "disableRaids" << QStringLiteral("1.21.11–26.3");
+}
+
+// The range in a refusal is text as the layout writes it, dash and all.
+void tst_ReleaseRules::refusalNamesItsReleases()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, reason);
+    QFETCH(QString, releases);
+
+    const auto derived = generate::releases::derivedFiles(
+        {PackFile{QStringLiteral("data/common/functions/qx.mcfunction"), line.toUtf8() + '\n'}});
+    QVERIFY(!derived);
+    const QString message = derived.error().message;
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("（") + releases + QStringLiteral("）")), qPrintable(message));
 }
 
 void tst_ReleaseRules::rangeByRangeEqualsAllAtOnce()
