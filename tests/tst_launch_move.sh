@@ -105,7 +105,12 @@ new_case() {
 # English; its standard error goes to $out.
 start() {
     rm -f "$tmp/window" "$tmp/notified"
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR -u LANGUAGE -u LC_MESSAGES \
+    if [ -n "${player:-}" ]; then
+        touch "$tmp/window" "$tmp/notified" "$tmp/syncs"
+        chmod 666 "$tmp/window" "$tmp/notified" "$tmp/syncs"
+    fi
+    # As the unprivileged player where the case says so.
+    ${player:+setpriv --reuid=$player --regid=$player --clear-groups} env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR -u LANGUAGE -u LC_MESSAGES \
         HOME="$home" LC_ALL=en_US.UTF-8 PATH="$tmp/fakebin:$PATH" \
         OSKENDA_TEST_WINDOW="$tmp/window" OSKENDA_TEST_NOTIFICATIONS="$tmp/notified" \
         OSKENDA_TEST_SYNCS="$tmp/syncs" "$@" "$prefix/bin/oskenda-launch" >/dev/null 2>"$out"
@@ -171,7 +176,7 @@ parent_of() { awk '{ print $4 }' "/proc/$1/stat" 2>/dev/null; }
 # child it is) waits in flock ARGUMENTS.
 waits_in() {
     for child in /proc/[0-9]*; do
-        tr '\0' ' ' <"$child/cmdline" 2>/dev/null | grep -qF "flock $2" || continue
+        tr '\0' ' ' 2>/dev/null <"$child/cmdline" | grep -qF "flock $2" || continue
         [ "$(parent_of "$(parent_of "${child#/proc/}")")" = "$1" ] && return 0
     done
     return 1
@@ -274,6 +279,20 @@ if [ "${1:-}" = --across ]; then
     not_moved "disk full"
     start
     not_moved "disk full, next start"
+
+    # A file the player cannot read: only an unprivileged player meets it.
+    new_case unreadable "$other/docs-unreadable"
+    earlier_folder "$earlier"
+    chmod 000 "$earlier/cvqxdic.json.player"
+    mkdir -p "$other/docs-unreadable"
+    chown -R 65534:65534 "$home" "$other/docs-unreadable"
+    chmod 755 "$tmp"
+    player=65534
+    start
+    not_moved "an unreadable file"
+    start
+    not_moved "an unreadable file, next start"
+    player=
 
     new_case read-only "$other/docs-read-only"
     earlier_folder "$earlier"
