@@ -333,6 +333,26 @@ check gone "$earlier"
 desc="a relative link at the old place: it says the folder moved"
 check says_both "moved the working folder from $earlier" "$work"
 
+# A window of an earlier release killed while generating left its lock file.
+new_case stale-lock "\$HOME/Documents"
+earlier_folder "$earlier"
+printf '4242\noskenda\n' >"$earlier/.oskenda-generation.lock"
+start
+moved_whole "a stale generation lock"
+desc="a stale generation lock: it is not carried into $work"
+check gone "$work/.oskenda-generation.lock"
+
+# The launcher of earlier releases, interrupted, left a hidden folder.
+new_case left-hidden "\$HOME/Documents"
+mkdir -p "$home/Documents/.Oskenda.moving.4242"
+printf 'archive bytes' >"$home/Documents/.Oskenda.moving.4242/Oskenda13by_Velmaro.zip"
+start
+desc="a hidden folder of an interrupted earlier move: it is named on standard error and to the desktop"
+check says "$home/Documents/.Oskenda.moving.4242 is a hidden folder"
+check grep -qF "$home/Documents/.Oskenda.moving.4242" "$tmp/notified"
+desc="a hidden folder of an interrupted earlier move: it is left as it is"
+check test -e "$home/Documents/.Oskenda.moving.4242/Oskenda13by_Velmaro.zip"
+
 new_case generation "\$HOME/Documents"
 earlier_folder "$earlier"
 generation_case "a generation of an earlier window"
