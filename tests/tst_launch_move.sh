@@ -171,13 +171,14 @@ generation_held() {
     holder=$!
     wait_for sh -c '! flock -n "$0" true' "$1/.oskenda-generation.lock"
 }
-parent_of() { awk '{ print $4 }' "/proc/$1/stat" 2>/dev/null; }
+children_of() { cat /proc/"$1"/task/*/children 2>/dev/null; }
 # waits_in PID ARGUMENTS: the launcher started as PID (a subshell, whose
 # child it is) waits in flock ARGUMENTS.
 waits_in() {
-    for child in /proc/[0-9]*; do
-        tr '\0' ' ' 2>/dev/null <"$child/cmdline" | grep -qF "flock $2" || continue
-        [ "$(parent_of "$(parent_of "${child#/proc/}")")" = "$1" ] && return 0
+    for launcher_pid in $(children_of "$1"); do
+        for child in $(children_of "$launcher_pid"); do
+            tr '\0' ' ' 2>/dev/null <"/proc/$child/cmdline" | grep -qF "flock $2" && return 0
+        done
     done
     return 1
 }
