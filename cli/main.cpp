@@ -1,6 +1,7 @@
 #include "headless.h"
 #include "output/generation.h"
 #include "session/appstate.h"
+#include "session/commandline.h"
 #include "session/session.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,12 @@ int run(int argc, char *argv[])
     const auto arguments = commandLineArguments(argc, argv);
     if (!arguments)
         return fail(arguments.error().message);
+    // Hidden: the launcher asks which language to speak, so that it follows
+    // the programs' own rule rather than an imitation of it.
+    if (arguments.value() == QStringList{QStringLiteral("--messages-language")}) {
+        std::fputs(commandline::englishMessages() ? "en\n" : "zh\n", stdout);
+        return 0;
+    }
     const auto invocation = cli::parseArguments(arguments.value());
     if (!invocation)
         return fail(invocation.error().message);
