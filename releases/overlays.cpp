@@ -43,6 +43,8 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
     const auto found = g_cache.constFind(file.path);
     if (found != g_cache.cend() && found->bytes == file.bytes && found->ids == idsKey)
         return found->copies;
+    // Taken now: starting over below frees the entry `found` points to.
+    const qint64 replaced = found != g_cache.cend() ? found->bytes.size() : 0;
 
     // The twin's bytes are already those of the 1.17 rules.
     int from = file.path == twinPath() ? kTwinFormat : 0;
@@ -58,12 +60,11 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         copies << std::move(copy).value();
         from = range.format;
     }
+    g_cachedBytes -= replaced;
     if (g_cachedBytes + file.bytes.size() > kCacheLimit) {
         g_cache.clear();
         g_cachedBytes = 0;
     }
-    if (found != g_cache.cend())
-        g_cachedBytes -= found->bytes.size();
     g_cache.insert(file.path, CachedCopies{file.bytes, idsKey, copies});
     g_cachedBytes += file.bytes.size();
     return copies;

@@ -75,6 +75,8 @@ private slots:
     void twinChangesOnlyTheItemLine();
     void generationDerivesTwinAndOverlayCopies();
     void rangeByRangeEqualsAllAtOnce();
+    void derivesPacksPastTheCopyCache_data();
+    void derivesPacksPastTheCopyCache();
     void convertsPackFiles_data();
     void convertsPackFiles();
     void mobDefaultsByRelease_data();
@@ -409,6 +411,40 @@ void tst_ReleaseRules::rangeByRangeEqualsAllAtOnce()
         }
     }
     QCOMPARE(compared, base.value().size() * generate::releases::overlayRanges().size());
+}
+
+void tst_ReleaseRules::derivesPacksPastTheCopyCache_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("bytesEach");
+    // The copies of 8 MiB of sources are kept; each pack here holds more.
+    QTest::newRow("one file of 9 MB") << 1 << 9000000;
+    QTest::newRow("three files of 3 MB") << 3 << 3000000;
+    QTest::newRow("3,000 files of 3 kB") << 3000 << 3000;
+}
+
+void tst_ReleaseRules::derivesPacksPastTheCopyCache()
+{
+    QFETCH(int, files);
+    QFETCH(int, bytesEach);
+    const QByteArray line = "say no rule reads this line\n";
+    QByteArray text;
+    while (text.size() + line.size() <= bytesEach)
+        text += line;
+    QVector<PackFile> base;
+    for (int n = 0; n < files; ++n)
+        base << PackFile{QStringLiteral("data/big/functions/f%1.mcfunction").arg(n), text};
+    const int overlays = generate::releases::overlayRanges().size();
+    // Again with the first file changed: its kept copies are of the old bytes.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            base[0].bytes = "say changed\n" + text;
+        const auto derived = generate::releases::derivedFiles(base);
+        QVERIFY2(derived, qPrintable(derived.error().message));
+        QCOMPARE(derived.value().size(), files * overlays);
+        for (int n = 0; n < derived.value().size(); ++n)
+            QVERIFY2(derived.value().at(n).bytes == base.at(n % files).bytes, qPrintable(derived.value().at(n).path));
+    }
 }
 
 void tst_ReleaseRules::convertsPackFiles_data()
