@@ -121,6 +121,10 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
             QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
             ErrorKind::Io};
     const QByteArray folderMeta = meta.readAll();
+    if (meta.error() != QFileDevice::NoError)
+        return Error{
+            QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
+            ErrorKind::Io};
     const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
     if (!packMeta)
         return packMeta.error();

@@ -148,6 +148,36 @@ bool isDerivable(const QString &path)
         || overlayPath(path, overlayRanges().last()) != overlayRanges().last().overlay + QLatin1Char('/') + path;
 }
 
+// The rules read a file whole. The game's launcher starts it with a 2 GB
+// heap, in which a function or JSON file of more than 1 GiB cannot be held
+// with what the game parses from it; nor could we hold five copies of it.
+constexpr qint64 kLargestBaseFile = qint64(1) << 30;
+
+Result<QByteArray> readWhole(const QString &path)
+{
+    const auto unreadable = [&path](const QString &why) {
+        return Error{QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, why), ErrorKind::Io};
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    const auto tooLarge = [&path](qint64 size) {
+        return Error{
+            QCoreApplication::translate("Overlays", "文件 \"%1\" 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件")
+                .arg(path, QString::number(size), QString::number(kLargestBaseFile)),
+            ErrorKind::Input};
+    };
+    if (file.size() > kLargestBaseFile)
+        return tooLarge(file.size());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file.errorString());
+    // Grown since it was opened.
+    if (bytes.size() > kLargestBaseFile)
+        return tooLarge(bytes.size());
+    return bytes;
+}
+
 }  // namespace
 
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
@@ -160,12 +190,10 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
         const QString relative = path.mid(packFolder.size() + 1);
         if (isDerived(relative) || !isDerivable(relative))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return Error{
-                QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, file.errorString()),
-                ErrorKind::Io};
-        files << PackFile{relative, file.readAll()};
+        auto bytes = readWhole(path);
+        if (!bytes)
+            return bytes.error();
+        files << PackFile{relative, std::move(bytes).value()};
     }
     std::sort(files.begin(), files.end(), [](const PackFile &a, const PackFile &b) { return a.path < b.path; });
     return files;

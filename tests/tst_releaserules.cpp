@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using generate::FunctionText;
 using generate::releases::ModifierIds;
@@ -76,6 +78,8 @@ private slots:
     void generationDerivesTwinAndOverlayCopies();
     void rangeByRangeEqualsAllAtOnce();
     void derivesPacksPastTheCopyCache_data();
+    void refusesBaseFilesItCannotRead_data();
+    void refusesBaseFilesItCannotRead();
     void derivesPacksPastTheCopyCache();
     void convertsPackFiles_data();
     void convertsPackFiles();
@@ -445,6 +449,53 @@ void tst_ReleaseRules::derivesPacksPastTheCopyCache()
         for (int n = 0; n < derived.value().size(); ++n)
             QVERIFY2(derived.value().at(n).bytes == base.at(n % files).bytes, qPrintable(derived.value().at(n).path));
     }
+}
+
+void tst_ReleaseRules::refusesBaseFilesItCannotRead_data()
+{
+    QTest::addColumn<QString>("path");  // below the pack
+    QTest::addColumn<qint64>("size");   // of a sparse file; -1: a link to /proc/self/mem
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("kind");
+
+    const QString tooLarge = QStringLiteral("超过 1073741824 字节：游戏载入不了这么大的文件");
+    const auto input = int(ErrorKind::Input);
+    QTest::newRow("function file of 3 GB")
+        << "data/big/functions/f.mcfunction" << qint64(3000000000) << tooLarge << input;
+    QTest::newRow("function file of 1.5 GB")
+        << "data/big/functions/f.mcfunction" << qint64(1500000000) << tooLarge << input;
+    QTest::newRow("JSON file just past 1 GiB")
+        << "data/big/loot_tables/l.json" << (qint64(1) << 30) + 1 << tooLarge << input;
+    // Opens like any file, but reading it fails.
+    QTest::newRow("function file that fails while being read")
+        << "data/big/functions/f.mcfunction" << qint64(-1) << QString::fromLocal8Bit(std::strerror(EIO))
+        << int(ErrorKind::Io);
+}
+
+void tst_ReleaseRules::refusesBaseFilesItCannotRead()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    QFETCH(int, kind);
+
+    QTemporaryDir pack;
+    QVERIFY(pack.isValid());
+    const QString file = pack.filePath(path);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    if (size < 0) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), file));
+    } else {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        if (!sparse.resize(size))
+            QSKIP("no sparse file of that size here");
+    }
+    const auto base = generate::releases::readBaseFiles(pack.path());
+    QVERIFY2(!base, "read");
+    QVERIFY2(base.error().message.contains(file), qPrintable(base.error().message));
+    QVERIFY2(base.error().message.endsWith(reason), qPrintable(base.error().message));
+    QCOMPARE(int(base.error().kind), kind);
 }
 
 void tst_ReleaseRules::convertsPackFiles_data()

@@ -212,6 +212,10 @@ Your contract level is </translation>
         <source>%1 缺少 pack.description：没有描述的数据包，游戏不会载入</source>
         <translation>%1 lacks pack.description: the game loads no pack without a description</translation>
     </message>
+    <message>
+        <source>文件 &quot;%1&quot; 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件</source>
+        <translation>The file &quot;%1&quot; has %2 bytes, more than %3: the game cannot load a file that large</translation>
+    </message>
 </context>
 <context>
     <name>QXofMinecraft</name>
