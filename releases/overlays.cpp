@@ -109,7 +109,10 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     for (const PackFile &file : base) {
         if (!file.path.endsWith(QLatin1String(".mcfunction")))
             continue;
-        const Status read = ids.read(QString::fromUtf8(file.bytes), file.path);
+        // Every byte, and the lines as the game breaks them (a lone "\r" too).
+        QString text = QString::fromUtf8(file.bytes.constData(), file.bytes.size());
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const Status read = ids.read(text, file.path);
         if (!read)
             return read.error();
     }

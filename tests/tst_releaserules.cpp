@@ -78,6 +78,8 @@ private slots:
     void generationDerivesTwinAndOverlayCopies();
     void rangeByRangeEqualsAllAtOnce();
     void derivesPacksPastTheCopyCache_data();
+    void keepsEveryByteNoRuleRewrites_data();
+    void keepsEveryByteNoRuleRewrites();
     void refusesBaseFilesItCannotRead_data();
     void refusesBaseFilesItCannotRead();
     void derivesPacksPastTheCopyCache();
@@ -313,6 +315,8 @@ void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak_data()
     QTest::addColumn<QString>("lineBreak");
     QTest::newRow("CR LF") << QStringLiteral("\r\n");
     QTest::newRow("LF") << QStringLiteral("\n");
+    // The game's reader ends a line at a lone CR too.
+    QTest::newRow("lone CR") << QStringLiteral("\r");
 }
 
 void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak()
@@ -449,6 +453,49 @@ void tst_ReleaseRules::derivesPacksPastTheCopyCache()
         for (int n = 0; n < derived.value().size(); ++n)
             QVERIFY2(derived.value().at(n).bytes == base.at(n % files).bytes, qPrintable(derived.value().at(n).path));
     }
+}
+
+void tst_ReleaseRules::keepsEveryByteNoRuleRewrites_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("command");  // rewritten in some overlay
+    QTest::addColumn<QByteArray>("after");
+
+    const QString health = QStringLiteral("attribute @s minecraft:generic.max_health base set 20");
+    const QString modifier = QStringLiteral(
+        "attribute @s minecraft:generic.max_health modifier add 11111111-2222-3333-4444-555555555555 cr_named 0.5 "
+        "multiply");
+    QTest::newRow("NUL byte in a line before") << QByteArray("say a\0b\n", 8) << health << QByteArray("\nsay c\n");
+    QTest::newRow("NUL byte in the last line") << QByteArray() << health << QByteArray("\nsay \0\n", 7);
+    QTest::newRow("lone CR before the command") << QByteArray("say a\r") << health << QByteArray("\r");
+    QTest::newRow("modifier named after a lone CR") << QByteArray("say a\r") << modifier << QByteArray("\r");
+    QTest::newRow("byte-order mark before the command") << QByteArray("\xEF\xBB\xBF") << health << QByteArray("\n");
+    QTest::newRow("byte-order mark and invalid UTF-8 in other lines")
+        << QByteArray("\xEF\xBB\xBFsay \xff\xfe\n") << health << QByteArray("\nsay caf\xc3\n");
+    QTest::newRow("CR LF lines") << QByteArray("say a\r\n") << health << QByteArray("\r\nsay b");
+}
+
+void tst_ReleaseRules::keepsEveryByteNoRuleRewrites()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, after);
+
+    const PackFile file{QStringLiteral("data/odd/functions/f.mcfunction"), before + command.toUtf8() + after};
+    const auto derived = generate::releases::derivedFiles({file});
+    QVERIFY2(derived, qPrintable(derived.error().message));
+    ModifierIds ids;
+    QVERIFY(ids.read(command, file.path));
+    const auto ranges = generate::releases::overlayRanges();
+    QCOMPARE(derived.value().size(), ranges.size());
+    bool rewritten = false;
+    for (int n = 0; n < ranges.size(); ++n) {
+        const auto line = generate::releases::convertLine(command, ranges.at(n).format, ids);
+        QVERIFY2(line, qPrintable(line.error().message));
+        rewritten = rewritten || line.value() != command;
+        QCOMPARE(derived.value().at(n).bytes, before + line.value().toUtf8() + after);
+    }
+    QVERIFY(rewritten);
 }
 
 void tst_ReleaseRules::refusesBaseFilesItCannotRead_data()

@@ -214,7 +214,7 @@ Your contract level is </translation>
     </message>
     <message>
         <source>文件 &quot;%1&quot; 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件</source>
-        <translation>The file &quot;%1&quot; has %2 bytes, more than %3: the game cannot load a file that large</translation>
+        <translation>The file &quot;%1&quot; is %2 bytes, over the limit of %3 bytes: the game cannot load a file that large</translation>
     </message>
 </context>
 <context>
