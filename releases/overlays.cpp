@@ -202,7 +202,7 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
     return files;
 }
 
-Result<QVector<PackFile>> overlayFiles(const QString &packFolder)
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFile> *read)
 {
     auto base = readBaseFiles(packFolder);
     if (!base)
@@ -217,6 +217,8 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder)
         if (file.path != twinPath())
             overlays << std::move(file);
     }
+    if (read)
+        *read = std::move(base).value();
     return overlays;
 }
 

@@ -67,6 +67,10 @@
         <source>修改时间变了</source>
         <translation>its modification time changed</translation>
     </message>
+    <message>
+        <source>它已不在了</source>
+        <translation>it is gone</translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotifier</name>
