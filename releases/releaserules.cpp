@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstring>
 #include <iterator>
 
 namespace generate::releases {
@@ -73,9 +74,12 @@ Result<QByteArray> convertFunctionBytes(const QByteArray &bytes, int format, con
         int end = at;
         while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
             ++end;
-        const int breakSize = end == bytes.size() ? 0 : bytes.mid(end, 2) == "\r\n" ? 2 : 1;
+        const char *const lineBreak = end == bytes.size()         ? ""
+            : bytes.at(end) == '\n'                               ? "\n"
+            : end + 1 < bytes.size() && bytes.at(end + 1) == '\n' ? "\r\n"
+                                                                  : "\r";
+        const int breakSize = int(std::strlen(lineBreak));
         const QByteArray line = QByteArray::fromRawData(bytes.constData() + at, end - at);
-        const QByteArray lineBreak = bytes.mid(end, breakSize);
         if (!anyRuleMayApply(line, format, from)) {
             out.append(line.constData(), line.size());
         } else {
