@@ -8,7 +8,10 @@ of one `oskenda-cli 13 generate`, process start-up included, and of
 above start-up is the generation's peak less that of `oskenda-cli 13`, which
 starts, clicks and ends without generating.
 
-Run by hand, never by the tests:  bench/scaling.py [BUILD_DIR] [--repeat N] [--packs NAME...]
+Run by hand:  bench/scaling.py [BUILD_DIR] [--repeat N] [--packs NAME...]
+With --check it times nothing: it generates each pack once and fails unless
+the program ends with status 0 and leaves an archive Python reads back whole
+(the tests run it so, the scaling_packs test).
 """
 
 import argparse
@@ -20,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DELIVERED = os.path.join(ROOT, "delivered")
@@ -127,13 +131,48 @@ def measure(cli, base, scratch, repeat):
     }
 
 
+def check(cli, base):
+    """One generation: status 0 and an archive that reads back, every entry's CRC right."""
+    result = subprocess.run([cli, "13", "generate"], cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            text=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8"))
+    if result.returncode != 0:
+        return "exit status %d:\n%s" % (result.returncode, result.stderr[-2000:])
+    try:
+        with zipfile.ZipFile(os.path.join(base, ARCHIVE)) as archive:
+            bad = archive.testzip()
+            names = archive.namelist()
+    except (OSError, zipfile.BadZipFile) as error:
+        return "archive unreadable: %s" % error
+    if bad is not None:
+        return "archive entry %s is damaged" % bad
+    count, _ = pack_size(base)
+    if len(names) < count:
+        return "archive holds %d entries, the pack %d files" % (len(names), count)
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     parser.add_argument("--repeat", type=int, default=3, help="runs of each program; the median is shown")
     parser.add_argument("--packs", nargs="+", default=list(PACKS), choices=list(PACKS))
+    parser.add_argument("--check", action="store_true", help="generate each pack once, check it, time nothing")
     args = parser.parse_args()
     cli = os.path.join(os.path.abspath(args.build), "cli", "oskenda-cli")
+    if args.check:
+        failed = False
+        for name in args.packs:
+            files, large = PACKS[name]
+            scratch = tempfile.mkdtemp(prefix="oskenda-scaling-")
+            try:
+                base = os.path.join(scratch, "base")
+                make_pack(base, files, large)
+                problem = check(cli, base)
+            finally:
+                shutil.rmtree(scratch)
+            print("scaling: %s %s" % (name, problem or "ok"), flush=True)
+            failed = failed or problem is not None
+        sys.exit(1 if failed else 0)
     for tool in (cli, "/usr/bin/time", shutil.which("zip") or "zip"):
         if not os.access(tool, os.X_OK):
             sys.exit("scaling: %s is missing (scripts/setup installs zip and time; build the CLI first)" % tool)

@@ -56,7 +56,12 @@ int main(int argc, char *argv[])
         say(stderr, QStringLiteral("无法读取 %1：%2").arg(meta.fileName(), meta.errorString()));
         return 2;
     }
-    const QStringList metaProblems = generate::releases::packMetaProblems(meta.readAll());
+    const QByteArray metaBytes = meta.readAll();
+    if (meta.error() != QFileDevice::NoError) {
+        say(stderr, QStringLiteral("无法读取 %1：%2").arg(meta.fileName(), meta.errorString()));
+        return 2;
+    }
+    const QStringList metaProblems = generate::releases::packMetaProblems(metaBytes);
     for (const QString &problem : metaProblems)
         say(stderr, QStringLiteral("%1：%2").arg(meta.fileName(), problem));
 

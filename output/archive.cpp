@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -360,8 +361,25 @@ public:
         const struct timespec mtime {
             time_t(file.modifiedSeconds), file.modifiedNanoseconds
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(file.size), mtime});
+        const auto given = m_given.find(name);
+        const QByteArray *bytes = given == m_given.end() ? nullptr : given->second;
+        if (bytes)
+            m_given.erase(given);
+        m_entries.push_back(
+            Entry{this, 0, bytes ? zip_uint64_t(bytes->size()) : zip_uint64_t(file.size), mtime, bytes});
         return addEntry(name, mtime.tv_sec, mode_t(S_IFREG | file.permissions), failed);
+    }
+
+    // Files read already, by their entry names; each must be met by the walk.
+    void setRead(const QVector<ArchiveFile> &read)
+    {
+        for (const ArchiveFile &file : read)
+            m_given.emplace(file.name.toUtf8(), &file.bytes);
+    }
+    // One of them the walk did not meet, if any.
+    std::optional<QByteArray> unmet() const
+    {
+        return m_given.empty() ? std::nullopt : std::optional<QByteArray>(m_given.begin()->first);
     }
 
     // Registers bytes that no file holds as the next entry; they must stay
@@ -582,6 +600,7 @@ private:
     zip_t *m_zip = nullptr;
     // Stable addresses: libzip holds a pointer to each until the archive is closed.
     std::deque<Entry> m_entries;
+    std::map<QByteArray, const QByteArray *> m_given;
     std::vector<Bytef> m_input;
     z_stream m_stream{};
     bool m_streamReady = false;
@@ -712,7 +731,7 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
 }
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
-            const QVector<ArchiveFile> &added)
+            const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
@@ -735,6 +754,7 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
+    reader.setRead(read);
     Walked walked;
     const std::optional<QByteArray> real = realPath(folder);
     if (!real)
@@ -743,6 +763,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     const Status listed = walk(folder, QByteArray(), reader, walked, skipped);
     if (!listed)
         return listed;
+    if (const std::optional<QByteArray> gone = reader.unmet())
+        return changedWhilePacked(folder + '/' + *gone, QCoreApplication::translate("Archive", "它已不在了"));
     // Their bytes stay where they are until the archive is closed.
     const time_t now = std::time(nullptr);
     for (const ArchiveFile &file : added) {
@@ -790,7 +812,7 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 }  // namespace
 
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
-                   const QVector<ArchiveFile> &added)
+                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read)
 {
     const QByteArray target = fileSystemName(archivePath);
 #ifdef Q_OS_WIN
@@ -804,7 +826,7 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     try {
-        const Status packed = pack(dirpath, target, skipped, added);
+        const Status packed = pack(dirpath, target, skipped, added, read);
         if (!packed && packed.error().kind == ErrorKind::Memory)
             return outOfMemory();
         return packed;

@@ -112,7 +112,7 @@ QString templatePackFolder(const QString &baseFolder)
     return below(baseFolder, QLatin1String(layout::kPackFolder));
 }
 
-Status packTemplatePack(const QString &packFolder, const QString &archivePath)
+Status packTemplatePack(const QString &packFolder, const QString &archivePath, const std::function<void()> &derived)
 {
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
     QFile meta(metaPath);
@@ -121,12 +121,22 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
             QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
             ErrorKind::Io};
     const QByteArray folderMeta = meta.readAll();
+    if (meta.error() != QFileDevice::NoError)
+        return Error{
+            QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
+            ErrorKind::Io};
     const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
     if (!packMeta)
         return packMeta.error();
-    const auto overlays = releases::overlayFiles(packFolder);
+    // The files the copies come from are packed as read, never read again.
+    QVector<releases::PackFile> base;
+    const auto overlays = releases::overlayFiles(packFolder, &base);
     if (!overlays)
         return overlays.error();
+    QVector<ArchiveFile> read;
+    read.reserve(base.size() + 1);
+    for (releases::PackFile &file : base)
+        read << ArchiveFile{file.path, std::move(file.bytes)};
     QStringList skipped = releases::overlayFolders();
     QVector<ArchiveFile> added;
     added.reserve(overlays.value().size() + 1);
@@ -134,10 +144,14 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath)
     if (packMeta.value() != folderMeta) {
         skipped << QStringLiteral("pack.mcmeta");
         added << ArchiveFile{QStringLiteral("pack.mcmeta"), packMeta.value()};
+    } else {
+        read << ArchiveFile{QStringLiteral("pack.mcmeta"), folderMeta};
     }
     for (const releases::PackFile &file : overlays.value())
         added << ArchiveFile{file.path, file.bytes};
-    return packArchive(packFolder, archivePath, skipped, added);
+    if (derived)
+        derived();
+    return packArchive(packFolder, archivePath, skipped, added, read);
 }
 
 QString archiveName(const Number &level)

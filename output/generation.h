@@ -24,7 +24,10 @@ QString templatePackFolder(const QString &baseFolder);
 // anew from the pack's files as they now are; an overlay folder standing in
 // the pack is left out. A pack.mcmeta that does not declare the overlays, or
 // a file the release rules cannot convert, fails before the archive is begun.
-Status packTemplatePack(const QString &packFolder, const QString &archivePath);
+// The files are read once, for the copies and the archive alike; `derived`,
+// when given, is called between the two (the tests change the pack there).
+Status packTemplatePack(const QString &packFolder, const QString &archivePath,
+                        const std::function<void()> &derived = {});
 
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".

@@ -43,6 +43,8 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
     const auto found = g_cache.constFind(file.path);
     if (found != g_cache.cend() && found->bytes == file.bytes && found->ids == idsKey)
         return found->copies;
+    // Taken now: starting over below frees the entry `found` points to.
+    const qint64 replaced = found != g_cache.cend() ? found->bytes.size() : 0;
 
     // The twin's bytes are already those of the 1.17 rules.
     int from = file.path == twinPath() ? kTwinFormat : 0;
@@ -58,12 +60,11 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         copies << std::move(copy).value();
         from = range.format;
     }
+    g_cachedBytes -= replaced;
     if (g_cachedBytes + file.bytes.size() > kCacheLimit) {
         g_cache.clear();
         g_cachedBytes = 0;
     }
-    if (found != g_cache.cend())
-        g_cachedBytes -= found->bytes.size();
     g_cache.insert(file.path, CachedCopies{file.bytes, idsKey, copies});
     g_cachedBytes += file.bytes.size();
     return copies;
@@ -108,7 +109,10 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
     for (const PackFile &file : base) {
         if (!file.path.endsWith(QLatin1String(".mcfunction")))
             continue;
-        const Status read = ids.read(QString::fromUtf8(file.bytes), file.path);
+        // Every byte, and the lines as the game breaks them (a lone "\r" too).
+        QString text = QString::fromUtf8(file.bytes.constData(), file.bytes.size());
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const Status read = ids.read(text, file.path);
         if (!read)
             return read.error();
     }
@@ -147,6 +151,36 @@ bool isDerivable(const QString &path)
         || overlayPath(path, overlayRanges().last()) != overlayRanges().last().overlay + QLatin1Char('/') + path;
 }
 
+// The rules read a file whole. The game's launcher starts it with a 2 GB
+// heap, in which a function or JSON file of more than 1 GiB cannot be held
+// with what the game parses from it; nor could we hold five copies of it.
+constexpr qint64 kLargestBaseFile = qint64(1) << 30;
+
+Result<QByteArray> readWhole(const QString &path)
+{
+    const auto unreadable = [&path](const QString &why) {
+        return Error{QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, why), ErrorKind::Io};
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    const auto tooLarge = [&path](qint64 size) {
+        return Error{
+            QCoreApplication::translate("Overlays", "文件 \"%1\" 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件")
+                .arg(path, QString::number(size), QString::number(kLargestBaseFile)),
+            ErrorKind::Input};
+    };
+    if (file.size() > kLargestBaseFile)
+        return tooLarge(file.size());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file.errorString());
+    // Grown since it was opened.
+    if (bytes.size() > kLargestBaseFile)
+        return tooLarge(bytes.size());
+    return bytes;
+}
+
 }  // namespace
 
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
@@ -159,18 +193,16 @@ Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
         const QString relative = path.mid(packFolder.size() + 1);
         if (isDerived(relative) || !isDerivable(relative))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return Error{
-                QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, file.errorString()),
-                ErrorKind::Io};
-        files << PackFile{relative, file.readAll()};
+        auto bytes = readWhole(path);
+        if (!bytes)
+            return bytes.error();
+        files << PackFile{relative, std::move(bytes).value()};
     }
     std::sort(files.begin(), files.end(), [](const PackFile &a, const PackFile &b) { return a.path < b.path; });
     return files;
 }
 
-Result<QVector<PackFile>> overlayFiles(const QString &packFolder)
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFile> *read)
 {
     auto base = readBaseFiles(packFolder);
     if (!base)
@@ -185,6 +217,8 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder)
         if (file.path != twinPath())
             overlays << std::move(file);
     }
+    if (read)
+        *read = std::move(base).value();
     return overlays;
 }
 

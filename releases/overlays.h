@@ -28,8 +28,9 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base);
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder);
 
 // Every overlay's copy of the pack folder's files as it now is, for the
-// archive; the twin, which stands in the folder, left out.
-Result<QVector<PackFile>> overlayFiles(const QString &packFolder);
+// archive; the twin, which stands in the folder, left out. With `base`, the
+// files they were derived from, as read, for the archive to pack the same bytes.
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFile> *base = nullptr);
 
 // The overlay folders, which the archive takes from overlayFiles alone: a
 // folder by that name in the pack (left by an earlier release) is never packed.

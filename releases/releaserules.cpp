@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstring>
 #include <iterator>
 
 namespace generate::releases {
@@ -38,6 +39,73 @@ bool anyRuleMayApply(const QString &text, int format, int from)
     return false;
 }
 
+bool anyRuleMayApply(const QByteArray &bytes, int format, int from)
+{
+    for (const CommandRule &rule : commandRules()) {
+        if (rule.format > format)
+            break;
+        if (rule.format > from && bytes.contains(rule.needle))
+            return true;
+    }
+    return false;
+}
+
+// The game trims a line as Java's String.trim does: every char up to U+0020.
+bool trimmedByTheGame(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+// Bytes of a function file, line by line as the game's reader splits them:
+// at "\n", "\r\n" or a lone "\r". A line no rule rewrites keeps its bytes,
+// whatever they are (a NUL, invalid UTF-8, a byte-order mark); a rewritten
+// line is read as UTF-8, as the game reads it, and its added lines take its
+// own line break.
+Result<QByteArray> convertFunctionBytes(const QByteArray &bytes, int format, const ModifierIds &ids, int from)
+{
+    if (!anyRuleMayApply(bytes, format, from))
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size());
+    int number = 1;
+    for (int at = 0;; ++number) {
+        int end = at;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        const char *const lineBreak = end == bytes.size()         ? ""
+            : bytes.at(end) == '\n'                               ? "\n"
+            : end + 1 < bytes.size() && bytes.at(end + 1) == '\n' ? "\r\n"
+                                                                  : "\r";
+        const int breakSize = int(std::strlen(lineBreak));
+        const QByteArray line = QByteArray::fromRawData(bytes.constData() + at, end - at);
+        if (!anyRuleMayApply(line, format, from)) {
+            out.append(line.constData(), line.size());
+        } else {
+            // QString drops a leading mark; the bytes keep it.
+            const int mark = at == 0 && line.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+            const QString text = QString::fromUtf8(line.constData() + mark, line.size() - mark);
+            auto converted = convertLine(text, format, ids, from);
+            if (!converted)
+                return Error{QCoreApplication::translate("ReleaseRules", "第 %1 行：%2")
+                                 .arg(number)
+                                 .arg(converted.error().message)};
+            if (converted.value() == text) {
+                out.append(line.constData(), line.size());
+            } else {
+                out.append(line.constData(), mark);
+                const QString joined = breakSize == 0 ? QStringLiteral("\n") : QString::fromLatin1(lineBreak);
+                out += QString(converted.value()).replace(QLatin1Char('\n'), joined).toUtf8();
+            }
+        }
+        out += lineBreak;
+        if (breakSize == 0)
+            return out;
+        at = end + breakSize;
+    }
+}
+
 QString pathFor(const QString &path, int format)
 {
     QString renamed = path;
@@ -56,11 +124,12 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
 {
     if (!anyRuleMayApply(line, format, from))
         return line;
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-        return line;
     // The game trims a line; the rules read it from its first word.
-    const int indent = line.indexOf(trimmed.at(0));
+    int indent = 0;
+    while (indent < line.size() && trimmedByTheGame(line.at(indent)))
+        ++indent;
+    if (indent == line.size() || line.at(indent) == QLatin1Char('#'))
+        return line;
     // A rule may make two commands of one (one line each); the later rules read each alone.
     QStringList converted{line.mid(indent)};
     for (const CommandRule &rule : commandRules()) {
@@ -88,31 +157,23 @@ Result<QString> convertFunction(const QString &text, int format, const ModifierI
 {
     if (!anyRuleMayApply(text, format, from))
         return text;
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (int n = 0; n < lines.size(); ++n) {
-        QString &line = lines[n];
-        const bool crlf = line.endsWith(QLatin1Char('\r'));
-        auto converted = convertLine(crlf ? line.left(line.size() - 1) : line, format, ids, from);
-        if (!converted)
-            return Error{
-                QCoreApplication::translate("ReleaseRules", "第 %1 行：%2").arg(n + 1).arg(converted.error().message)};
-        line = crlf ? QString(converted.value()).replace(QLatin1Char('\n'), QLatin1String("\r\n")) + QLatin1Char('\r')
-                    : converted.value();
-    }
-    return lines.join(QLatin1Char('\n'));
+    auto bytes = convertFunctionBytes(text.toUtf8(), format, ids, from);
+    if (!bytes)
+        return bytes.error();
+    const QByteArray &out = bytes.value();
+    const bool mark = out.startsWith(kByteOrderMark);
+    const QString converted = QString::fromUtf8(out.constData(), out.size());
+    return mark ? QChar(0xfeff) + converted : converted;
 }
 
 Result<PackFile> convertFile(const PackFile &file, int format, const ModifierIds &ids, int from)
 {
     PackFile out = file;
     if (file.path.endsWith(QLatin1String(".mcfunction"))) {
-        const QString before = QString::fromUtf8(file.bytes);
-        if (anyRuleMayApply(before, format, from)) {
-            auto text = convertFunction(before, format, ids, from);
-            if (!text)
-                return Error{QStringLiteral("%1 %2").arg(file.path, text.error().message)};
-            out.bytes = text.value().toUtf8();
-        }
+        auto bytes = convertFunctionBytes(file.bytes, format, ids, from);
+        if (!bytes)
+            return Error{QStringLiteral("%1 %2").arg(file.path, bytes.error().message)};
+        out.bytes = std::move(bytes).value();
     }
     for (const FileRule &rule : fileRules()) {
         if (rule.format > format)

@@ -58,7 +58,9 @@ bool appliesTo(const FileRule &rule, const QString &path);
 // With `from`, the line is already in the form of that format, and only the
 // later rules apply.
 Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from = 0);
-// Every line of a function text; each keeps its own line break ("\n" or "\r\n").
+// Every line of a function text, split where the game's reader splits it; each
+// keeps its own line break ("\n", "\r\n" or a lone "\r"). convertFile keeps
+// every byte of the lines it does not rewrite.
 Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from = 0);
 
 // A file of the pack below its folder ("data/common/functions/tick.mcfunction")

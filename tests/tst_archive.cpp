@@ -1,5 +1,6 @@
 #include "output/archive.h"
 #include "output/files.h"
+#include "output/generation.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -236,6 +237,8 @@ class tst_Archive : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void packsTheBytesTheCopiesCameFrom_data();
+    void packsTheBytesTheCopiesCameFrom();
 
     void writeTextFile_data();
     void writeTextFile();
@@ -683,6 +686,64 @@ void tst_Archive::failure()
         QVERIFY(QFileInfo(archive + QStringLiteral("/kept")).isDir());
     if (fault == QLatin1String("missing base"))
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone"))));
+}
+
+// A template file saved while a generation runs, between the copies' derivation
+// and the walk: the archive holds the bytes the copies were made from.
+void tst_Archive::packsTheBytesTheCopiesCameFrom_data()
+{
+    QTest::addColumn<QString>("path");  // below the pack
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("function file saved meanwhile") << "data/common/functions/turn.mcfunction" << false;
+    QTest::newRow("JSON file saved meanwhile") << "data/common/tags/entity_types/follow_range_12.json" << false;
+    QTest::newRow("function file removed meanwhile") << "data/common/functions/turn.mcfunction" << true;
+}
+
+void tst_Archive::packsTheBytesTheCopiesCameFrom()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pack = dir.filePath(QStringLiteral("datapack"));
+    QVERIFY(QDir().mkpath(pack));
+    QVERIFY(testsupport::copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR "/workspace/datapack"), pack));
+    const QString file = pack + QLatin1Char('/') + path;
+    const QByteArray original = readAll(file);
+    QVERIFY(!original.isEmpty());
+    const QByteArray edit =
+        path.endsWith(QLatin1String(".json")) ? QByteArray("{\"values\": []}\n") : QByteArray("say saved meanwhile\n");
+    const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
+    const Status packed = generate::packTemplatePack(pack, archive, [&] {
+        if (removed)
+            QVERIFY(QFile::remove(file));
+        else
+            QVERIFY(writeBytes(file, edit));
+    });
+    if (removed) {
+        QVERIFY(!packed);
+        QVERIFY2(packed.error().message.contains(quotedNative(file)), qPrintable(packed.error().message));
+        QVERIFY2(packed.error().message.contains(QStringLiteral("它已不在了")), qPrintable(packed.error().message));
+        QCOMPARE(int(packed.error().kind), int(ErrorKind::Busy));
+        QVERIFY(!QFileInfo::exists(archive));
+        return;
+    }
+    QVERIFY2(packed, qPrintable(packed.error().message));
+    const testsupport::Archive read = testsupport::readArchive(archive);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QCOMPARE(read.data(path), original);
+    // Each overlay's copy was made from the same bytes: none holds the edit.
+    int copies = 0;
+    for (const testsupport::ArchiveEntry &entry : read.entries) {
+        if (!entry.name.startsWith(QLatin1String("overlay_"))
+            || QFileInfo(entry.name).fileName() != QFileInfo(path).fileName())
+            continue;
+        ++copies;
+        QVERIFY2(entry.data != edit, qPrintable(entry.name));
+    }
+    QVERIFY(copies > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Archive)

@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using generate::FunctionText;
 using generate::releases::ModifierIds;
@@ -77,6 +79,12 @@ private slots:
     void refusalNamesItsReleases_data();
     void refusalNamesItsReleases();
     void rangeByRangeEqualsAllAtOnce();
+    void derivesPacksPastTheCopyCache_data();
+    void keepsEveryByteNoRuleRewrites_data();
+    void keepsEveryByteNoRuleRewrites();
+    void refusesBaseFilesItCannotRead_data();
+    void refusesBaseFilesItCannotRead();
+    void derivesPacksPastTheCopyCache();
     void convertsPackFiles_data();
     void convertsPackFiles();
     void mobDefaultsByRelease_data();
@@ -309,6 +317,8 @@ void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak_data()
     QTest::addColumn<QString>("lineBreak");
     QTest::newRow("CR LF") << QStringLiteral("\r\n");
     QTest::newRow("LF") << QStringLiteral("\n");
+    // The game's reader ends a line at a lone CR too.
+    QTest::newRow("lone CR") << QStringLiteral("\r");
 }
 
 void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak()
@@ -444,6 +454,130 @@ void tst_ReleaseRules::rangeByRangeEqualsAllAtOnce()
         }
     }
     QCOMPARE(compared, base.value().size() * generate::releases::overlayRanges().size());
+}
+
+void tst_ReleaseRules::derivesPacksPastTheCopyCache_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("bytesEach");
+    // The copies of 8 MiB of sources are kept; each pack here holds more.
+    QTest::newRow("one file of 9 MB") << 1 << 9000000;
+    QTest::newRow("three files of 3 MB") << 3 << 3000000;
+    QTest::newRow("3,000 files of 3 kB") << 3000 << 3000;
+}
+
+void tst_ReleaseRules::derivesPacksPastTheCopyCache()
+{
+    QFETCH(int, files);
+    QFETCH(int, bytesEach);
+    const QByteArray line = "say no rule reads this line\n";
+    QByteArray text;
+    while (text.size() + line.size() <= bytesEach)
+        text += line;
+    QVector<PackFile> base;
+    for (int n = 0; n < files; ++n)
+        base << PackFile{QStringLiteral("data/big/functions/f%1.mcfunction").arg(n), text};
+    const int overlays = generate::releases::overlayRanges().size();
+    // Again with the first file changed: its kept copies are of the old bytes.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            base[0].bytes = "say changed\n" + text;
+        const auto derived = generate::releases::derivedFiles(base);
+        QVERIFY2(derived, qPrintable(derived.error().message));
+        QCOMPARE(derived.value().size(), files * overlays);
+        for (int n = 0; n < derived.value().size(); ++n)
+            QVERIFY2(derived.value().at(n).bytes == base.at(n % files).bytes, qPrintable(derived.value().at(n).path));
+    }
+}
+
+void tst_ReleaseRules::keepsEveryByteNoRuleRewrites_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("command");  // rewritten in some overlay
+    QTest::addColumn<QByteArray>("after");
+
+    const QString health = QStringLiteral("attribute @s minecraft:generic.max_health base set 20");
+    const QString modifier = QStringLiteral(
+        "attribute @s minecraft:generic.max_health modifier add 11111111-2222-3333-4444-555555555555 cr_named 0.5 "
+        "multiply");
+    QTest::newRow("NUL byte in a line before") << QByteArray("say a\0b\n", 8) << health << QByteArray("\nsay c\n");
+    QTest::newRow("NUL byte in the last line") << QByteArray() << health << QByteArray("\nsay \0\n", 7);
+    QTest::newRow("lone CR before the command") << QByteArray("say a\r") << health << QByteArray("\r");
+    QTest::newRow("modifier named after a lone CR") << QByteArray("say a\r") << modifier << QByteArray("\r");
+    QTest::newRow("byte-order mark before the command") << QByteArray("\xEF\xBB\xBF") << health << QByteArray("\n");
+    QTest::newRow("byte-order mark and invalid UTF-8 in other lines")
+        << QByteArray("\xEF\xBB\xBFsay \xff\xfe\n") << health << QByteArray("\nsay caf\xc3\n");
+    QTest::newRow("CR LF lines") << QByteArray("say a\r\n") << health << QByteArray("\r\nsay b");
+}
+
+void tst_ReleaseRules::keepsEveryByteNoRuleRewrites()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, after);
+
+    const PackFile file{QStringLiteral("data/odd/functions/f.mcfunction"), before + command.toUtf8() + after};
+    const auto derived = generate::releases::derivedFiles({file});
+    QVERIFY2(derived, qPrintable(derived.error().message));
+    ModifierIds ids;
+    QVERIFY(ids.read(command, file.path));
+    const auto ranges = generate::releases::overlayRanges();
+    QCOMPARE(derived.value().size(), ranges.size());
+    bool rewritten = false;
+    for (int n = 0; n < ranges.size(); ++n) {
+        const auto line = generate::releases::convertLine(command, ranges.at(n).format, ids);
+        QVERIFY2(line, qPrintable(line.error().message));
+        rewritten = rewritten || line.value() != command;
+        QCOMPARE(derived.value().at(n).bytes, before + line.value().toUtf8() + after);
+    }
+    QVERIFY(rewritten);
+}
+
+void tst_ReleaseRules::refusesBaseFilesItCannotRead_data()
+{
+    QTest::addColumn<QString>("path");  // below the pack
+    QTest::addColumn<qint64>("size");   // of a sparse file; -1: a link to /proc/self/mem
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("kind");
+
+    const QString tooLarge = QStringLiteral("超过 1073741824 字节：游戏载入不了这么大的文件");
+    const auto input = int(ErrorKind::Input);
+    QTest::newRow("function file of 3 GB")
+        << "data/big/functions/f.mcfunction" << qint64(3000000000) << tooLarge << input;
+    QTest::newRow("function file of 1.5 GB")
+        << "data/big/functions/f.mcfunction" << qint64(1500000000) << tooLarge << input;
+    QTest::newRow("JSON file just past 1 GiB")
+        << "data/big/loot_tables/l.json" << (qint64(1) << 30) + 1 << tooLarge << input;
+    // Opens like any file, but reading it fails.
+    QTest::newRow("function file that fails while being read")
+        << "data/big/functions/f.mcfunction" << qint64(-1) << QString::fromLocal8Bit(std::strerror(EIO))
+        << int(ErrorKind::Io);
+}
+
+void tst_ReleaseRules::refusesBaseFilesItCannotRead()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    QFETCH(int, kind);
+
+    QTemporaryDir pack;
+    QVERIFY(pack.isValid());
+    const QString file = pack.filePath(path);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    if (size < 0) {
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), file));
+    } else {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        if (!sparse.resize(size))
+            QSKIP("no sparse file of that size here");
+    }
+    const auto base = generate::releases::readBaseFiles(pack.path());
+    QVERIFY2(!base, "read");
+    QVERIFY2(base.error().message.contains(file), qPrintable(base.error().message));
+    QVERIFY2(base.error().message.endsWith(reason), qPrintable(base.error().message));
+    QCOMPARE(int(base.error().kind), kind);
 }
 
 void tst_ReleaseRules::convertsPackFiles_data()

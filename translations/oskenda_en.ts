@@ -67,6 +67,10 @@
         <source>修改时间变了</source>
         <translation>its modification time changed</translation>
     </message>
+    <message>
+        <source>它已不在了</source>
+        <translation>it is gone</translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotifier</name>
@@ -211,6 +215,10 @@ Your contract level is </translation>
     <message>
         <source>%1 缺少 pack.description：没有描述的数据包，游戏不会载入</source>
         <translation>%1 lacks pack.description: the game loads no pack without a description</translation>
+    </message>
+    <message>
+        <source>文件 &quot;%1&quot; 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件</source>
+        <translation>The file &quot;%1&quot; is %2 bytes, over the limit of %3 bytes: the game cannot load a file that large</translation>
     </message>
 </context>
 <context>
