@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -624,6 +625,14 @@ private:
 struct Walked {
     std::set<platform::FolderId> folders;
     std::vector<QByteArray> trees;  // the pack's real path first, then each followed link's
+    // The base folder, where the tool's own files stand, and which they are.
+    std::optional<platform::FolderId> ownFolder;
+    std::function<bool(const QString &name)> isOwn;
+
+    bool isOwnFolder(const platform::FolderId *self) const
+    {
+        return self && ownFolder && !(*self < *ownFolder) && !(*ownFolder < *self);
+    }
 
     bool within(const QByteArray &real) const
     {
@@ -659,8 +668,12 @@ std::optional<QByteArray> realPath(const QByteArray &path)
 // checked here, before the archive exists, and read only when packed. A link
 // to a folder outside the trees packed so far is entered like a subfolder,
 // its files named through the link (on Windows a link to a folder is never
-// entered). The folders and files of the top that `skipped` names are left out.
-Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack, Walked &walked,
+// entered). The folders and files of the top that `skipped` names are left
+// out, and the tool's own files wherever the base folder is met. Each file is
+// handed to `found`, the packer's or a listing's.
+using Found = std::function<Status(const QByteArray &name, const QByteArray &path, const platform::FileStatus &file)>;
+
+Status walk(const QByteArray &folder, const QByteArray &prefix, const Found &found, Walked &walked,
             const QStringList &skipped)
 {
     using platform::EntryType;
@@ -670,12 +683,18 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
         failed = std::move(error);
         return false;
     };
+    bool own = false;
     const int listed = platform::listFolderWithFiles(
         folder,
         // A loop guard too: a folder met again through some link adds nothing.
-        [&walked](const platform::FolderId *self) { return !self || walked.folders.insert(*self).second; },
+        [&walked, &own](const platform::FolderId *self) {
+            own = walked.isOwnFolder(self);
+            return !self || walked.folders.insert(*self).second;
+        },
         [&](const platform::FolderEntry &entry) {
             const QByteArray path = folder + '/' + entry.name;
+            if (own && walked.isOwn(fromFileSystemName(entry.name)))
+                return true;
             if (entry.error != 0)
                 return fail(cannotRead(path, reason(entry.error)));
             const bool left = prefix.isEmpty() && skipped.contains(fromFileSystemName(entry.name));
@@ -713,7 +732,7 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
             const Status time = checkTime(path, time_t(entry.file.modifiedSeconds));
             if (!time)
                 return fail(time.error());
-            const Status added = pack.add(entryName, path, entry.file);
+            const Status added = found(entryName, path, entry.file);
             if (!added)
                 return fail(added.error());
             return true;
@@ -723,15 +742,36 @@ Status walk(const QByteArray &folder, const QByteArray &prefix, PackReader &pack
     if (listed != 0)
         return cannotList(folder, listed);
     for (const QByteArray &name : subfolders) {
-        const Status below = walk(folder + '/' + name, prefix + name + '/', pack, walked, {});
+        const Status below = walk(folder + '/' + name, prefix + name + '/', found, walked, {});
         if (!below)
             return below;
     }
     return success();
 }
 
+// The walk of the folder from its top, for the packer and a listing alike.
+Status walkFolder(const QByteArray &folder, const Found &found, const QStringList &skipped, const OwnFiles &own)
+{
+    Walked walked;
+    const std::optional<QByteArray> real = realPath(folder);
+    if (!real)
+        return cannotList(folder, errno);
+    walked.trees.push_back(*real);
+#ifndef Q_OS_WIN
+    // Met only through a link to a folder, which Windows never enters.
+    struct stat st;
+    if (own.isOwn && ::stat(fileSystemName(own.folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        walked.ownFolder = platform::FolderId{quint64(st.st_dev), quint64(st.st_ino)};
+        walked.isOwn = own.isOwn;
+    }
+#else
+    Q_UNUSED(own)
+#endif
+    return walk(folder, QByteArray(), found, walked, skipped);
+}
+
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
-            const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read)
+            const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
@@ -755,12 +795,12 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
     reader.setRead(read);
-    Walked walked;
-    const std::optional<QByteArray> real = realPath(folder);
-    if (!real)
-        return cannotList(folder, errno);
-    walked.trees.push_back(*real);
-    const Status listed = walk(folder, QByteArray(), reader, walked, skipped);
+    const Status listed = walkFolder(
+        folder,
+        [&reader](const QByteArray &name, const QByteArray &path, const platform::FileStatus &file) {
+            return reader.add(name, path, file);
+        },
+        skipped, own);
     if (!listed)
         return listed;
     if (const std::optional<QByteArray> gone = reader.unmet())
@@ -811,8 +851,30 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
 }  // namespace
 
+Result<QVector<FoundFile>> listArchiveFiles(const QString &dirpath, const QStringList &skipped, const OwnFiles &own,
+                                            const std::function<bool(const QString &name)> &wanted)
+{
+    try {
+        QVector<FoundFile> files;
+        const Status listed = walkFolder(
+            withoutTrailingSlash(fileSystemName(dirpath)),
+            [&](const QByteArray &name, const QByteArray &path, const platform::FileStatus &) -> Status {
+                const QString entry = QString::fromUtf8(name);
+                if (!wanted || wanted(entry))
+                    files << FoundFile{entry, fromFileSystemName(path)};
+                return success();
+            },
+            skipped, own);
+        if (!listed)
+            return listed.error().kind == ErrorKind::Memory ? outOfMemory() : listed.error();
+        return files;
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+}
+
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
-                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read)
+                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own)
 {
     const QByteArray target = fileSystemName(archivePath);
 #ifdef Q_OS_WIN
@@ -826,7 +888,7 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     try {
-        const Status packed = pack(dirpath, target, skipped, added, read);
+        const Status packed = pack(dirpath, target, skipped, added, read, own);
         if (!packed && packed.error().kind == ErrorKind::Memory)
             return outOfMemory();
         return packed;

@@ -30,6 +30,10 @@ ErrorKind errorKind(int error);
 // by chance: ".<file name>.oskenda-<16 random hex digits>.tmp".
 QByteArray temporaryName(const QByteArray &target);
 
+// Whether the name is one temporaryName gives, or an earlier release's
+// "<name>.<random>.tmp" for one of the names in `ownEarlier`.
+bool isTemporaryName(const QByteArray &name, const QStringList &ownEarlier = {});
+
 // A file replaced whole or not at all. Its new bytes go to a temporary file
 // beside it, named by temporaryName, which takes the earlier file's
 // mode, is synced and then renamed over it. Until then the earlier file stands

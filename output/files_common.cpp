@@ -108,6 +108,11 @@ QByteArray temporaryName(const QByteArray &target)
     return target.left(slash + 1) + '.' + target.mid(slash + 1) + kMarker + random + ".tmp";
 }
 
+bool isTemporaryName(const QByteArray &name, const QStringList &ownEarlier)
+{
+    return !replacedBy(name).isEmpty() || ownEarlier.contains(fromFileSystemName(earlierReplacedBy(name)));
+}
+
 void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &name)> &isReplaced,
                             const QStringList &ownEarlier)
 {

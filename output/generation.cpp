@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -105,6 +106,16 @@ Error lockFailed(const QString &baseFolder, const LockFile &lock, LockFile::Stat
                  errorKind(lock.error())};
 }
 
+// What a generation leaves in the base folder: the archives, the lock and
+// their temporary files. A link in the pack that leads back there packs none.
+OwnFiles ownFiles(const QString &baseFolder)
+{
+    return OwnFiles{baseFolder, [](const QString &name) {
+                        return isArchiveName(name) || name == kLockName
+                            || isTemporaryName(fileSystemName(name), {kLockName});
+                    }};
+}
+
 }  // namespace
 
 QString templatePackFolder(const QString &baseFolder)
@@ -128,18 +139,11 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
     if (!packMeta)
         return packMeta.error();
-    // The files the copies come from are packed as read, never read again.
-    QVector<releases::PackFile> base;
-    const auto overlays = releases::overlayFiles(packFolder, &base);
-    if (!overlays)
-        return overlays.error();
-    QVector<ArchiveFile> read;
-    read.reserve(base.size() + 1);
-    for (releases::PackFile &file : base)
-        read << ArchiveFile{file.path, std::move(file.bytes)};
+    // The archive lands in the base folder, beside the tool's own files.
+    const OwnFiles own = ownFiles(QFileInfo(archivePath).absolutePath());
     QStringList skipped = releases::overlayFolders();
     QVector<ArchiveFile> added;
-    added.reserve(overlays.value().size() + 1);
+    QVector<ArchiveFile> read;
     // A declaration written anew takes the folder file's place.
     if (packMeta.value() != folderMeta) {
         skipped << QStringLiteral("pack.mcmeta");
@@ -147,11 +151,34 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     } else {
         read << ArchiveFile{QStringLiteral("pack.mcmeta"), folderMeta};
     }
+    // The copies come from the files the archive's own walk finds, under the
+    // names it packs them by, links followed alike; they are packed as read,
+    // never read again.
+    const auto found = listArchiveFiles(packFolder, skipped, own, releases::isBaseFile);
+    if (!found)
+        return found.error();
+    QVector<releases::PackFile> base;
+    base.reserve(found.value().size());
+    for (const FoundFile &file : found.value()) {
+        auto bytes = releases::readBaseFile(file.path);
+        if (!bytes)
+            return bytes.error();
+        base << releases::PackFile{file.name, std::move(bytes).value()};
+    }
+    std::sort(base.begin(), base.end(),
+              [](const releases::PackFile &a, const releases::PackFile &b) { return a.path < b.path; });
+    const auto overlays = releases::overlayFiles(packFolder, base);
+    if (!overlays)
+        return overlays.error();
+    read.reserve(read.size() + base.size());
+    for (releases::PackFile &file : base)
+        read << ArchiveFile{file.path, std::move(file.bytes)};
+    added.reserve(added.size() + overlays.value().size());
     for (const releases::PackFile &file : overlays.value())
         added << ArchiveFile{file.path, file.bytes};
     if (derived)
         derived();
-    return packArchive(packFolder, archivePath, skipped, added, read);
+    return packArchive(packFolder, archivePath, skipped, added, read, own);
 }
 
 QString archiveName(const Number &level)

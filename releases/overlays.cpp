@@ -183,6 +183,16 @@ Result<QByteArray> readWhole(const QString &path)
 
 }  // namespace
 
+bool isBaseFile(const QString &path)
+{
+    return path.startsWith(QLatin1String("data/")) && !isDerived(path) && isDerivable(path);
+}
+
+Result<QByteArray> readBaseFile(const QString &path)
+{
+    return readWhole(path);
+}
+
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder)
 {
     QVector<PackFile> files;
@@ -207,7 +217,15 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFi
     auto base = readBaseFiles(packFolder);
     if (!base)
         return base.error();
-    auto derived = derivedFiles(base.value());
+    auto overlays = overlayFiles(packFolder, base.value());
+    if (overlays && read)
+        *read = std::move(base).value();
+    return overlays;
+}
+
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base)
+{
+    auto derived = derivedFiles(base);
     // The rules name a file by its path below the pack; the user needs all of it.
     if (!derived)
         return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + derived.error().message,
@@ -217,8 +235,6 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFi
         if (file.path != twinPath())
             overlays << std::move(file);
     }
-    if (read)
-        *read = std::move(base).value();
     return overlays;
 }
 

@@ -27,6 +27,15 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base);
 // sorted by path.
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder);
 
+// Whether a path below the pack folder is one readBaseFiles reads.
+bool isBaseFile(const QString &path);
+// One such file whole, at the path given; a file the game could not load fails.
+Result<QByteArray> readBaseFile(const QString &path);
+
+// Every overlay's copy of the given base files (read from the pack folder),
+// for the archive; the twin, which stands in the folder, left out.
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base);
+
 // Every overlay's copy of the pack folder's files as it now is, for the
 // archive; the twin, which stands in the folder, left out. With `base`, the
 // files they were derived from, as read, for the archive to pack the same bytes.

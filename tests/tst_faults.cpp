@@ -60,6 +60,15 @@ enum class Links {
     BackToPackRoot,
     IntoThePack,
     TwiceToOneFolder,
+    CommonFromOutside,
+    FunctionsFromOutside,
+};
+
+// What the tool itself leaves in the base folder.
+enum class OwnFile {
+    EarlierArchive,
+    Lock,
+    Temporary,
 };
 
 enum class Refusal {
@@ -117,6 +126,7 @@ testsupport::Snapshot baseFolderContent(const QString &base)
 
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Links)
+Q_DECLARE_METATYPE(OwnFile)
 Q_DECLARE_METATYPE(Refusal)
 
 class tst_Faults : public QObject {
@@ -128,6 +138,8 @@ private slots:
     void staleLockIsTakenOver();
     void folderLinksPackEachFileOnce_data();
     void folderLinksPackEachFileOnce();
+    void ownFilesNeverPacked_data();
+    void ownFilesNeverPacked();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
     void fileSystemWithoutModes_data();
@@ -301,6 +313,9 @@ void tst_Faults::folderLinksPackEachFileOnce_data()
     QTest::newRow("a link to a folder inside the pack") << Links::IntoThePack << QStringList();
     QTest::newRow("two links to one folder outside")
         << Links::TwiceToOneFolder << QStringList{"data/extra-1/note.txt", "data/extra-2/note.txt"};
+    // The copies for later releases are derived from the files the archive packs, through the link too.
+    QTest::newRow("data/common linked from outside") << Links::CommonFromOutside << QStringList();
+    QTest::newRow("the function folder linked from outside") << Links::FunctionsFromOutside << QStringList();
 }
 
 // A link to a folder is followed when its folder is not packed otherwise, and
@@ -340,6 +355,14 @@ void tst_Faults::folderLinksPackEachFileOnce()
         QVERIFY(QFile::link(outside, data + QStringLiteral("/extra-2")));
         break;
     }
+    case Links::CommonFromOutside:
+        QVERIFY(QDir().rename(data + QStringLiteral("/common"), outside + QStringLiteral("/common")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/common"), data + QStringLiteral("/common")));
+        break;
+    case Links::FunctionsFromOutside:
+        QVERIFY(QDir().rename(data + QStringLiteral("/common/functions"), outside + QStringLiteral("/functions")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/functions"), data + QStringLiteral("/common/functions")));
+        break;
     }
 
     const Run reference = generate(plain, work.filePath(QStringLiteral("plain.json")));
@@ -361,6 +384,56 @@ void tst_Faults::folderLinksPackEachFileOnce()
     const QMap<QString, QByteArray> wanted = entries(expected);
     QCOMPARE(packed.keys(), wanted.keys());
     QVERIFY2(packed == wanted, "an entry's bytes differ from the pack without links");
+}
+
+void tst_Faults::ownFilesNeverPacked_data()
+{
+    QTest::addColumn<OwnFile>("kind");
+    QTest::addColumn<QString>("name");  // in the base folder
+
+    QTest::newRow("an earlier archive") << OwnFile::EarlierArchive << "Oskenda12by_Velmaro.zip";
+    // Held by the generation itself while it walks the pack.
+    QTest::newRow("the lock file") << OwnFile::Lock << kLock;
+    // A killed run's, for a file no generation cleans up after.
+    QTest::newRow("a temporary file") << OwnFile::Temporary << ".report.json.oskenda-0123456789abcdef.tmp";
+}
+
+// A link in the pack back to the base folder packs the folder's files, but
+// never what the tool keeps there: an archive within the archive, the lock,
+// a half-written file.
+void tst_Faults::ownFilesNeverPacked()
+{
+    QFETCH(OwnFile, kind);
+    QFETCH(QString, name);
+
+    QTemporaryDir base;
+    QTemporaryDir reports;
+    QVERIFY(base.isValid() && reports.isValid());
+    QVERIFY(copyTree(QStringLiteral(OSKENDA_DELIVERED_DIR), base.path()));
+    QVERIFY(QFile::link(QStringLiteral("../../.."), base.filePath(kPack + QStringLiteral("/data/base"))));
+    switch (kind) {
+    case OwnFile::EarlierArchive:
+    case OwnFile::Temporary: {
+        QFile file(base.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("left by the tool") > 0);
+        break;
+    }
+    case OwnFile::Lock:
+        break;
+    }
+
+    const Run run = generate(base.path(), reports.filePath(QStringLiteral("run.json")));
+    QVERIFY2(run.process.exitCode == 0,
+             qPrintable(run.report.value("status_view").toString() + run.process.standardError));
+    if (kind != OwnFile::Lock)
+        QVERIFY(QFile::exists(base.filePath(name)));
+    const testsupport::Archive archive = testsupport::readArchive(base.filePath(kArchive));
+    QVERIFY2(archive.problem.isEmpty(), qPrintable(archive.problem));
+    const QMap<QString, QByteArray> packed = entries(archive);
+    // The link was followed: the base folder's other files are packed through it.
+    QVERIFY(packed.contains(QStringLiteral("data/base/cvqxdic.json")));
+    for (const QString &entry : packed.keys())
+        QVERIFY2(QFileInfo(entry).fileName() != name, qPrintable(entry));
 }
 
 void tst_Faults::refusedBeforeWriting_data()
