@@ -116,6 +116,16 @@ start() {
         OSKENDA_TEST_SYNCS="$tmp/syncs" "$@" "$prefix/bin/oskenda-launch" >/dev/null 2>"$out"
 }
 window_in() { [ "$(cat "$tmp/window" 2>/dev/null)" = "$(cd "$1" && pwd -P)" ]; }
+# notified TEXT: the launcher sends its notification without waiting for it,
+# so the recorder may still be writing when the launcher has ended.
+notified() {
+    i=0
+    until grep -qF -- "$1" "$tmp/notified" 2>/dev/null; do
+        [ $i -lt 100 ] || return 1
+        sleep 0.1
+        i=$((i + 1))
+    done
+}
 says() { grep -qF -- "$1" "$out"; }
 says_not() { ! grep -qF -- "$1" "$out"; }
 # says_both A B: one line says both.
@@ -151,7 +161,7 @@ not_moved() {
     desc="$1: it says the folder could not move, and where the files are"
     check says_both "cannot move the working folder $earlier to $work" "all your files are still in $earlier"
     desc="$1: so does a notification"
-    check grep -qF "cannot move the working folder $earlier" "$tmp/notified"
+    check notified "cannot move the working folder $earlier"
     desc="$1: it says nothing of a moved or created folder"
     check says_not "moved the working folder"
     check says_not "created the working folder"
@@ -350,7 +360,7 @@ printf 'archive bytes' >"$home/Documents/.Oskenda.moving.4242/Oskenda13by_Velmar
 start
 desc="a hidden folder of an interrupted earlier move: it is named on standard error and to the desktop"
 check says "$home/Documents/.Oskenda.moving.4242 is a hidden folder"
-check grep -qF "$home/Documents/.Oskenda.moving.4242" "$tmp/notified"
+check notified "$home/Documents/.Oskenda.moving.4242"
 desc="a hidden folder of an interrupted earlier move: it is left as it is"
 check test -e "$home/Documents/.Oskenda.moving.4242/Oskenda13by_Velmaro.zip"
 
@@ -372,7 +382,7 @@ for kind in empty files link; do
         check same_files "$earlier"
         desc="the new folder exists ($kind), $run start: it says the earlier folder was not moved"
         check says_both "the earlier working folder $earlier was not moved" "$work"
-        check grep -qF "$earlier" "$tmp/notified"
+        check notified "$earlier"
         desc="the new folder exists ($kind), $run start: the window starts in $work"
         check window_in "$work"
     done
