@@ -15,6 +15,7 @@ the program ends with status 0 and leaves an archive Python reads back whole
 """
 
 import argparse
+import contextlib
 import os
 import random
 import re
@@ -87,6 +88,19 @@ def make_pack(base, files, large):
                 f.write(block[:left])
                 left -= min(left, len(block))
 
+
+
+@contextlib.contextmanager
+def built_pack(name):
+    """A scratch folder with the base folder of pack `name` in it, removed afterwards."""
+    files, large = PACKS[name]
+    scratch = tempfile.mkdtemp(prefix="oskenda-scaling-")
+    try:
+        base = os.path.join(scratch, "base")
+        make_pack(base, files, large)
+        yield scratch, base
+    finally:
+        shutil.rmtree(scratch)
 
 def pack_size(base):
     count = size = 0
@@ -162,14 +176,8 @@ def main():
     if args.check:
         failed = False
         for name in args.packs:
-            files, large = PACKS[name]
-            scratch = tempfile.mkdtemp(prefix="oskenda-scaling-")
-            try:
-                base = os.path.join(scratch, "base")
-                make_pack(base, files, large)
+            with built_pack(name) as (scratch, base):
                 problem = check(cli, base)
-            finally:
-                shutil.rmtree(scratch)
             print("scaling: %s %s" % (name, problem or "ok"), flush=True)
             failed = failed or problem is not None
         sys.exit(1 if failed else 0)
@@ -181,15 +189,9 @@ def main():
               "zip MiB", "mem ×zip", "archive ×zip", "targets")
     rows = []
     for name in args.packs:
-        files, large = PACKS[name]
-        scratch = tempfile.mkdtemp(prefix="oskenda-scaling-")
-        try:
-            base = os.path.join(scratch, "base")
-            make_pack(base, files, large)
+        with built_pack(name) as (scratch, base):
             count, size = pack_size(base)
             m = measure(cli, base, scratch, args.repeat)
-        finally:
-            shutil.rmtree(scratch)
         time_ratio = m["gen_s"] / m["zip_s"]
         above = (m["gen_kib"] - m["start_kib"]) / 1024
         met = []

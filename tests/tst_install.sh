@@ -30,19 +30,6 @@ mode_of() { stat -c %a "$1"; }
 is_plain_data() { [ "$(mode_of "$1")" = 644 ]; }
 is_owner_writable() { [ $(( 0$(mode_of "$1") & 0200 )) -ne 0 ]; }
 
-# Polls for up to 30 s; every wait in this test is bounded by it.
-wait_for() {
-    i=0
-    while [ $i -lt 300 ]; do
-        if "$@"; then
-            return 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
-
 prefix=$tmp/prefix
 home=$tmp/home
 # A home without xdg-user-dirs set up: the launcher works in ~/Oskenda.

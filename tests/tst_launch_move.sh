@@ -9,19 +9,6 @@ set -u
 
 . "$(dirname "$0")/checks.sh"
 
-# Polls for up to 30 s; every wait in this test is bounded by it.
-wait_for() {
-    i=0
-    while [ $i -lt 300 ]; do
-        if "$@"; then
-            return 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
-
 if [ "${1:-}" = --across ]; then
     tmp=$2
 else
@@ -118,14 +105,7 @@ start() {
 window_in() { [ "$(cat "$tmp/window" 2>/dev/null)" = "$(cd "$1" && pwd -P)" ]; }
 # notified TEXT: the launcher sends its notification without waiting for it,
 # so the recorder may still be writing when the launcher has ended.
-notified() {
-    i=0
-    until grep -qF -- "$1" "$tmp/notified" 2>/dev/null; do
-        [ $i -lt 100 ] || return 1
-        sleep 0.1
-        i=$((i + 1))
-    done
-}
+notified() { wait_for grep -qsF -- "$1" "$tmp/notified"; }
 says() { grep -qF -- "$1" "$out"; }
 says_not() { ! grep -qF -- "$1" "$out"; }
 # says_both A B: one line says both.
