@@ -1,0 +1,10 @@
+#include "worlds/packs.h"
+
+namespace worlds {
+
+QVector<PackOfThisTool> packsOfThisTool(const QString &)
+{
+    return {};
+}
+
+}  // namespace worlds

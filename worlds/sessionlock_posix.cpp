@@ -1,0 +1,10 @@
+#include "worlds/sessionlock.h"
+
+namespace worlds {
+
+OpenState worldOpenState(const QString &)
+{
+    return OpenState::Unknown;
+}
+
+}  // namespace worlds
