@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-// The command rules' table, and the rules on JSON text, entity NBT and game rules.
+// The command rules' table, and the rules on JSON text, entity NBT, game rules and the clock.
 namespace generate::releases {
 
 namespace rules {
@@ -33,15 +33,19 @@ const QHash<QString, QStringList> &dropChanceSlots()
     return slotNames;
 }
 
-// Game rules by their ids from 1.21.11 on, for the rules whose meaning stayed;
-// the old names no longer parse. Rules that turned around (disableRaids →
-// raids) are absent, so that a line naming one fails instead of flipping.
+// Game rules by their ids from 1.21.11 on, for the rules whose meaning stayed,
+// as the game's GameRuleRegistryFix renames a world's (1.21.x's own additions
+// too); the old names no longer parse. Rules that turned around (disableRaids →
+// raids) or went (doFireTick) are absent, so that a line naming one fails
+// instead of flipping.
 const QHash<QString, QString> &gameRuleIds()
 {
     static const QHash<QString, QString> ids = {
+        {QStringLiteral("allowEnteringNetherUsingPortals"), QStringLiteral("allow_entering_nether_using_portals")},
         {QStringLiteral("announceAdvancements"), QStringLiteral("show_advancement_messages")},
         {QStringLiteral("blockExplosionDropDecay"), QStringLiteral("block_explosion_drop_decay")},
         {QStringLiteral("commandBlockOutput"), QStringLiteral("command_block_output")},
+        {QStringLiteral("commandBlocksEnabled"), QStringLiteral("command_blocks_work")},
         {QStringLiteral("commandModificationBlockLimit"), QStringLiteral("max_block_modifications")},
         {QStringLiteral("doDaylightCycle"), QStringLiteral("advance_time")},
         {QStringLiteral("doEntityDrops"), QStringLiteral("entity_drops")},
@@ -65,10 +69,12 @@ const QHash<QString, QString> &gameRuleIds()
         {QStringLiteral("globalSoundEvents"), QStringLiteral("global_sound_events")},
         {QStringLiteral("keepInventory"), QStringLiteral("keep_inventory")},
         {QStringLiteral("lavaSourceConversion"), QStringLiteral("lava_source_conversion")},
+        {QStringLiteral("locatorBar"), QStringLiteral("locator_bar")},
         {QStringLiteral("logAdminCommands"), QStringLiteral("log_admin_commands")},
         {QStringLiteral("maxCommandChainLength"), QStringLiteral("max_command_sequence_length")},
         {QStringLiteral("maxCommandForkCount"), QStringLiteral("max_command_forks")},
         {QStringLiteral("maxEntityCramming"), QStringLiteral("max_entity_cramming")},
+        {QStringLiteral("minecartMaxSpeed"), QStringLiteral("max_minecart_speed")},
         {QStringLiteral("mobExplosionDropDecay"), QStringLiteral("mob_explosion_drop_decay")},
         {QStringLiteral("mobGriefing"), QStringLiteral("mob_griefing")},
         {QStringLiteral("naturalRegeneration"), QStringLiteral("natural_health_regeneration")},
@@ -76,13 +82,17 @@ const QHash<QString, QString> &gameRuleIds()
         {QStringLiteral("playersNetherPortalDefaultDelay"), QStringLiteral("players_nether_portal_default_delay")},
         {QStringLiteral("playersSleepingPercentage"), QStringLiteral("players_sleeping_percentage")},
         {QStringLiteral("projectilesCanBreakBlocks"), QStringLiteral("projectiles_can_break_blocks")},
+        {QStringLiteral("pvp"), QStringLiteral("pvp")},
         {QStringLiteral("randomTickSpeed"), QStringLiteral("random_tick_speed")},
         {QStringLiteral("reducedDebugInfo"), QStringLiteral("reduced_debug_info")},
         {QStringLiteral("sendCommandFeedback"), QStringLiteral("send_command_feedback")},
         {QStringLiteral("showDeathMessages"), QStringLiteral("show_death_messages")},
         {QStringLiteral("snowAccumulationHeight"), QStringLiteral("max_snow_accumulation_height")},
+        {QStringLiteral("spawnMonsters"), QStringLiteral("spawn_monsters")},
         {QStringLiteral("spawnRadius"), QStringLiteral("respawn_radius")},
+        {QStringLiteral("spawnerBlocksEnabled"), QStringLiteral("spawner_blocks_work")},
         {QStringLiteral("spectatorsGenerateChunks"), QStringLiteral("spectators_generate_chunks")},
+        {QStringLiteral("tntExplodes"), QStringLiteral("tnt_explodes")},
         {QStringLiteral("tntExplosionDropDecay"), QStringLiteral("tnt_explosion_drop_decay")},
         {QStringLiteral("universalAnger"), QStringLiteral("universal_anger")},
         {QStringLiteral("waterSourceConversion"), QStringLiteral("water_source_conversion")},
@@ -207,6 +217,27 @@ Result<QString> dropChances(const QString &text, const ModifierIds &)
     return commandtext::applyEdits(text, edits);
 }
 
+// From 26.1 `time set` sets the clock of its source's dimension alone: typed in
+// the End it leaves the Overworld's day as it was, in the Nether (no clock) it
+// fails. Up to 1.21.11 it sets every dimension's time, so the Overworld's line
+// does the same there. A chain that names its dimension keeps it.
+Result<QString> timeInOverworld(const QString &text, const ModifierIds &)
+{
+    const Line line(text);
+    QVector<Edit> edits;
+    for (int c : line.starts) {
+        if (line.word(c) != QLatin1String("time") || line.word(c + 1) != QLatin1String("set"))
+            continue;
+        bool named = false;
+        for (int w = 0; w < c && !named; ++w)
+            named = line.word(w) == QLatin1String("in");
+        if (!named)
+            edits << Edit{Span{line.words.at(c).begin, line.words.at(c).begin},
+                          QStringLiteral("execute in minecraft:overworld run ")};
+    }
+    return commandtext::applyEdits(text, edits);
+}
+
 Result<QString> gameRules(const QString &text, const ModifierIds &)
 {
     const Line line(text);
@@ -233,6 +264,8 @@ const QVector<CommandRule> &commandRules()
     static const QVector<CommandRule> table = {
         {k1_17, "replaceitem → item replace … with", "replaceitem", replaceItem},
         {k1_17, "enchantments at level 0 go; none left → plain item", "lvl:0", levelZeroEnchantments},
+        // 26.1's change, safe in every copy: see timeInOverworld.
+        {k1_17, "time set on the Overworld's clock", "time set", timeInOverworld},
         {k1_20_5, "modifier operations add_value, add_multiplied_base, add_multiplied_total", " modifier add ",
          operationNames},
         {k1_20_5, "item NBT enchantments → enchantments component; level 0 → plain item", "{", itemComponents},

@@ -49,9 +49,10 @@ Result<QString> legacyRemovals(const QString &text, const ModifierIds &ids);
 Result<QString> modifierIds(const QString &text, const ModifierIds &ids);
 Result<QString> attributePrefix(const QString &text, const ModifierIds &ids);
 
-// commandrules.cpp: JSON text, entity NBT and game rules.
+// commandrules.cpp: JSON text, entity NBT, game rules and the clock.
 Result<QString> textEvents(const QString &text, const ModifierIds &ids);
 Result<QString> dropChances(const QString &text, const ModifierIds &ids);
 Result<QString> gameRules(const QString &text, const ModifierIds &ids);
+Result<QString> timeInOverworld(const QString &text, const ModifierIds &ids);
 
 }  // namespace generate::releases::rules

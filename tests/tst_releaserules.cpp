@@ -27,6 +27,7 @@ constexpr int k1_21 = 48;
 constexpr int k1_21_2 = 57;
 constexpr int k1_21_4 = 61;
 constexpr int k1_21_5 = 71;
+constexpr int k1_21_11 = 94;
 
 FunctionText generated(const QString &file, const QList<int> &cvqx)
 {
@@ -244,6 +245,30 @@ void tst_ReleaseRules::convertsOtherForms_data()
         << "say don't replaceitem entity @s weapon stone" << k1_21_5 << "say don't replaceitem entity @s weapon stone";
     QTest::newRow("indentation is kept") << "    replaceitem entity @s weapon stone" << k1_17
                                          << "    item replace entity @s weapon with stone";
+    QTest::newRow("time set on the Overworld from the first copy on")
+        << "time set day" << k1_17 << "execute in minecraft:overworld run time set day";
+    QTest::newRow("time set at the end of a chain")
+        << "execute if score #x QX_pack matches 1 run time set 18000" << k1_21_11
+        << "execute if score #x QX_pack matches 1 run execute in minecraft:overworld run time set 18000";
+    QTest::newRow("a chain that names its dimension keeps it")
+        << "execute in minecraft:the_end run time set day" << k1_21_11
+        << "execute in minecraft:the_end run time set day";
+    QTest::newRow("time query is left alone") << "time query daytime" << k1_21_11 << "time query daytime";
+    // Rules that 1.21.x added, by the ids GameRuleRegistryFix gives them.
+    const QList<QPair<const char *, const char *>> addedIn1_21 = {
+        {"pvp", "pvp"},
+        {"tntExplodes", "tnt_explodes"},
+        {"locatorBar", "locator_bar"},
+        {"spawnMonsters", "spawn_monsters"},
+        {"allowEnteringNetherUsingPortals", "allow_entering_nether_using_portals"},
+        {"commandBlocksEnabled", "command_blocks_work"},
+        {"spawnerBlocksEnabled", "spawner_blocks_work"},
+        {"minecartMaxSpeed", "max_minecart_speed"},
+    };
+    for (const auto &rule : addedIn1_21)
+        QTest::addRow("1.21.11: %s", rule.first)
+            << QStringLiteral("gamerule %1").arg(QLatin1String(rule.first)) << k1_21_11
+            << QStringLiteral("gamerule %1").arg(QLatin1String(rule.second));
 }
 
 void tst_ReleaseRules::convertsOtherForms()

@@ -4,6 +4,9 @@
 # start has not reset yet. At a first install QX_pack does not exist yet, and
 # the test fails as well.
 execute if score #loaded QX_pack matches 1 run function common:running
+# Players to be brought back whom the game could not kill yet (common:back_to_spawn):
+# @a selects the dead too, and the function sees whether the death came.
+execute as @a[tag=QX_back] run function common:back_to_spawn
 # Players brought back from spectator, once they have respawned: @e selects
 # living entities only, so a player still on the death screen waits.
 execute as @e[type=minecraft:player,tag=QX_respawn] run function common:respawned

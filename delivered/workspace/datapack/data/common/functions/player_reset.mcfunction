@@ -1,6 +1,8 @@
 # A player back to the game's own values: what contracts of a run set on it.
 # The tick function sets its values again while a run goes on.
-execute if entity @s[tag=gameover] run function common:back_to_spawn
+# One who was out is brought back (common:back_to_spawn), until that has happened.
+execute if entity @s[tag=gameover] run tag @s add QX_back
+execute if entity @s[tag=QX_back] run function common:back_to_spawn
 tag @s remove gameover
 tag @s remove win
 tag @s remove QX_finished

@@ -19,10 +19,10 @@ scoreboard players set #clock hour_1 0
 gamerule sendCommandFeedback false
 scoreboard objectives add clock dummy
 #若选择永夜则删除此句
-time set day
+execute in minecraft:overworld run time set day
 
 #永夜
-time set day
+execute in minecraft:overworld run time set day
 gamerule doDaylightCycle true
 
 #若不选择雷阵雨则删除这句和clock.mcfunction
