@@ -32,8 +32,8 @@ inline constexpr char kTwinFile[] = "tick_1_17.mcfunction";
 inline constexpr char kIdentityFile[] = "identity.mcfunction";
 // generated files: begin
 inline constexpr const char *kGeneratedFiles[] = {
-    "qx.mcfunction",       "dragon.mcfunction",  "firstload.mcfunction",
-    "tick.mcfunction",     "tick_1_17.mcfunction", "identity.mcfunction",
+    "qx.mcfunction",   "dragon.mcfunction",    "firstload.mcfunction",
+    "tick.mcfunction", "tick_1_17.mcfunction", "identity.mcfunction",
 };
 // generated files: end
 static_assert(std::string_view(kGeneratedFiles[0]) == kChatFile && std::string_view(kGeneratedFiles[1]) == kDragonFile

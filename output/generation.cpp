@@ -158,8 +158,8 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     // never read again. The twin is read too: the identity covers it.
     const QString twin = releases::functionPath(QLatin1String(layout::kTwinFile));
     const QString identityPath = releases::functionPath(QLatin1String(layout::kIdentityFile));
-    const auto found = listArchiveFiles(packFolder, skipped, own,
-                                        [&twin](const QString &name) { return releases::isBaseFile(name) || name == twin; });
+    const auto found = listArchiveFiles(
+        packFolder, skipped, own, [&twin](const QString &name) { return releases::isBaseFile(name) || name == twin; });
     if (!found)
         return found.error();
     QVector<releases::PackFile> base;

@@ -501,16 +501,16 @@ void tst_Cli::identityFollowsThePackedFiles_data()
     QTest::addColumn<bool>("same");  // the same identity as the first generation's
 
     QTest::newRow("generated again") << QString() << QByteArray() << true;
-    QTest::newRow("a template function edited") << "data/common/functions/menu.mcfunction" << QByteArray("say edited\n")
-                                                << false;
+    QTest::newRow("a template function edited")
+        << "data/common/functions/menu.mcfunction" << QByteArray("say edited\n") << false;
     QTest::newRow("a tag edited") << "data/minecraft/tags/entity_types/spider.json"
                                   << QByteArray("{\"values\": [\"minecraft:spider\"]}\n") << false;
     // The identity is not part of what it is a hash of.
-    QTest::newRow("the identity file edited") << "data/common/functions/identity.mcfunction"
-                                              << QByteArray("scoreboard players set #id QX_pack 7") << true;
+    QTest::newRow("the identity file edited")
+        << "data/common/functions/identity.mcfunction" << QByteArray("scoreboard players set #id QX_pack 7") << true;
     // Left by an earlier release: the archive never packs it.
-    QTest::newRow("an overlay folder in the pack") << "overlay_1_21/data/common/function/menu.mcfunction"
-                                                   << QByteArray("say stale\n") << true;
+    QTest::newRow("an overlay folder in the pack")
+        << "overlay_1_21/data/common/function/menu.mcfunction" << QByteArray("say stale\n") << true;
 }
 
 // A /reload of the same archive must begin no run, a different archive must:
