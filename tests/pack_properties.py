@@ -804,13 +804,16 @@ def as_read(pack, overlay):
     return pack_for_overlay(pack, overlay) if overlay else pack
 
 
-def swapped_world(pack, release, overlay, with_command):
+def swapped_world(pack, release, overlay, with_command, recorded=True):
     """A world whose run an earlier archive began, in which Alex has died 30
-    times (that pack had no life limit), swapped for this archive and /reload."""
+    times (that pack had no life limit), swapped for this archive and /reload.
+    Not recorded: an earlier release of this tool began the run, and kept no identity."""
     world = World(as_read(another_archive(pack), overlay), release=release)
     player = world.add_player("Alex")
     world.reload()
     world.tick(3)
+    if not recorded:
+        world.scores["QX_pack"].pop("#run_id", None)
     for objective in ("death", "deathF"):
         world.scores[objective][player.name] = 30
     runs = world.score("#run", "QX_pack")
@@ -848,7 +851,8 @@ def swap_begins_a_new_run(pack):
     for shown, release, overlay in as_releases(pack):
         world, player, runs = swapped_world(pack, release, overlay, with_command=False)
         problems += swap_judged(shown, world, player, runs)
-    return problems
+    world, player, runs = swapped_world(pack, R1_16_2, None, with_command=False, recorded=False)
+    return problems + swap_judged("1.16.2, a run an earlier release began", world, player, runs)
 
 
 def swap_with_the_command(pack):
@@ -1163,9 +1167,11 @@ PROPERTIES = [
     ("1.16 first tick after a swap waits", first_tick_after_swap,
      (F + "loop.mcfunction", " if score #run_id QX_pack = #id QX_pack run", " run")),
     ("swap with the command: one new run", swap_with_the_command,
-     (F + "init.mcfunction", "scoreboard players operation #run_id QX_pack = #id QX_pack\n", "")),
+     (F + "load.mcfunction", "execute if score #loaded QX_pack matches 1 run scoreboard players "
+      "operation #run_id QX_pack = #id QX_pack\n", "")),
     ("reload of the same archive: no new run", reload_same_archive,
-     (F + "init.mcfunction", "scoreboard players operation #run_id QX_pack = #id QX_pack\n", "")),
+     (F + "load.mcfunction", "execute if score #loaded QX_pack matches 1 run scoreboard players "
+      "operation #run_id QX_pack = #id QX_pack\n", "")),
     ("player out comes back at its spawn", out_player_back_where_it_can_stand,
      (F + "player_reset.mcfunction", "execute if entity @s[tag=gameover] run function common:back_to_spawn",
       "gamemode survival @s[tag=gameover]")),

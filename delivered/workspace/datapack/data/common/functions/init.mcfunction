@@ -8,7 +8,5 @@ scoreboard players set #over clock 0
 function common:reset_mobs
 # Players set up for an older run are set up again when the tick function next sees them.
 scoreboard players add #run QX_pack 1
-# The archive this run is begun by; the load function has just set #id.
-scoreboard players operation #run_id QX_pack = #id QX_pack
 scoreboard players set #loaded QX_pack 1
 tellraw @a ["",{"text":"[Oskenda] ","color":"light_purple"},{"text":"挑战开始！合约等级 ","color":"gold"},{"score":{"name":"#dif","objective":"dif"},"color":"yellow"},{"text":"，输入 /trigger info 查看合约。","color":"gold"}]

@@ -12,3 +12,5 @@ scoreboard objectives add QX_left minecraft.custom:minecraft.leave_game
 function common:identity
 execute if score #loaded QX_pack matches 1 unless score #run_id QX_pack = #id QX_pack run scoreboard players reset #loaded QX_pack
 execute unless score #loaded QX_pack matches 1.. run function common:init
+# The archive whose run this is, for the next load and for the tick's guard.
+execute if score #loaded QX_pack matches 1 run scoreboard players operation #run_id QX_pack = #id QX_pack
