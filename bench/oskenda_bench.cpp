@@ -391,7 +391,7 @@ int main(int argc, char *argv[])
         if (before.count(path) == 0 || before.at(path) != time)
             g_generatedFiles.push_back(path);
     }
-    // The four function files and the twin tick; the overlays' copies go into the archive alone.
+    // The four function files, the twin tick and the identity; the overlays' copies go into the archive alone.
     benchmark::AddCustomContext("files a generation writes", std::to_string(g_generatedFiles.size()));
     // Counted as they happen; the floor syncs each file it writes and the archive once.
     benchmark::AddCustomContext("syncs per generation", std::to_string(syncs));

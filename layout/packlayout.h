@@ -27,15 +27,20 @@ inline constexpr char kTickFile[] = "tick.mcfunction";
 // The tick as 1.17–1.20.4 read it (`item replace`); a function tag with both
 // as optional entries runs the one that loads.
 inline constexpr char kTwinFile[] = "tick_1_17.mcfunction";
+// The archive's identity, written when the pack is packed: the load and the
+// tick compare it with the one the world's run was begun by.
+inline constexpr char kIdentityFile[] = "identity.mcfunction";
 // generated files: begin
 inline constexpr const char *kGeneratedFiles[] = {
-    "qx.mcfunction", "dragon.mcfunction", "firstload.mcfunction", "tick.mcfunction", "tick_1_17.mcfunction",
+    "qx.mcfunction",   "dragon.mcfunction",    "firstload.mcfunction",
+    "tick.mcfunction", "tick_1_17.mcfunction", "identity.mcfunction",
 };
 // generated files: end
 static_assert(std::string_view(kGeneratedFiles[0]) == kChatFile && std::string_view(kGeneratedFiles[1]) == kDragonFile
                   && std::string_view(kGeneratedFiles[2]) == kFirstloadFile
                   && std::string_view(kGeneratedFiles[3]) == kTickFile
-                  && std::string_view(kGeneratedFiles[4]) == kTwinFile && std::size(kGeneratedFiles) == 5,
+                  && std::string_view(kGeneratedFiles[4]) == kTwinFile
+                  && std::string_view(kGeneratedFiles[5]) == kIdentityFile && std::size(kGeneratedFiles) == 6,
               "the list CMake reads names the files the generators write");
 
 // Data pack formats of the releases whose changes the release rules follow.

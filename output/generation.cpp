@@ -7,6 +7,7 @@
 #include "layout/packlayout.h"
 #include "output/archive.h"
 #include "output/files.h"
+#include "output/identity.h"
 #include "releases/overlays.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,8 @@ QString templatePackFolder(const QString &baseFolder)
     return below(baseFolder, QLatin1String(layout::kPackFolder));
 }
 
-Status packTemplatePack(const QString &packFolder, const QString &archivePath, const std::function<void()> &derived)
+Status packTemplatePack(const QString &packFolder, const QString &archivePath, const std::function<void()> &derived,
+                        QStringList *written)
 {
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
     QFile meta(metaPath);
@@ -153,26 +155,47 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     }
     // The copies come from the files the archive's own walk finds, under the
     // names it packs them by, links followed alike; they are packed as read,
-    // never read again.
-    const auto found = listArchiveFiles(packFolder, skipped, own, releases::isBaseFile);
+    // never read again. The twin is read too: the identity covers it.
+    const QString twin = releases::functionPath(QLatin1String(layout::kTwinFile));
+    const QString identityPath = releases::functionPath(QLatin1String(layout::kIdentityFile));
+    const auto found = listArchiveFiles(
+        packFolder, skipped, own, [&twin](const QString &name) { return releases::isBaseFile(name) || name == twin; });
     if (!found)
         return found.error();
     QVector<releases::PackFile> base;
-    base.reserve(found.value().size());
+    base.reserve(found.value().size() + 1);
+    QVector<releases::PackFile> twins;
     for (const FoundFile &file : found.value()) {
+        // The earlier identity is replaced, unread.
+        if (file.name == identityPath)
+            continue;
         auto bytes = releases::readBaseFile(file.path);
         if (!bytes)
             return bytes.error();
-        base << releases::PackFile{file.name, std::move(bytes).value()};
+        (file.name == twin ? twins : base) << releases::PackFile{file.name, std::move(bytes).value()};
     }
+    const int identity = packIdentity(base + twins);
+    base << releases::PackFile{identityPath, identityFunction(identity)};
     std::sort(base.begin(), base.end(),
               [](const releases::PackFile &a, const releases::PackFile &b) { return a.path < b.path; });
     const auto overlays = releases::overlayFiles(packFolder, base);
     if (!overlays)
         return overlays.error();
-    read.reserve(read.size() + base.size());
-    for (releases::PackFile &file : base)
-        read << ArchiveFile{file.path, std::move(file.bytes)};
+    // In the folder before the archive's walk, which must find it there; the
+    // archive packs these bytes, not whatever the folder holds by then.
+    const QString identityFile = below(packFolder, identityPath);
+    const QString identityName = QFileInfo(identityFile).fileName();
+    removeStaleTemporaries(QFileInfo(identityFile).path(),
+                           [&identityName](const QString &replaced) { return replaced == identityName; });
+    if (const Status wrote = writeTextFile(identityFile, QString::fromUtf8(identityFunction(identity))); !wrote)
+        return wrote;
+    if (written)
+        *written << identityPath;
+    read.reserve(read.size() + base.size() + twins.size());
+    for (QVector<releases::PackFile> *files : {&base, &twins}) {
+        for (releases::PackFile &file : *files)
+            read << ArchiveFile{file.path, std::move(file.bytes)};
+    }
     added.reserve(added.size() + overlays.value().size());
     for (const releases::PackFile &file : overlays.value())
         added << ArchiveFile{file.path, file.bytes};
@@ -301,8 +324,11 @@ Result<GenerationOutcome> Generation::run(const QString &baseFolder, const Selec
     if (!packed)
         return packed.error();
     outcome.archive = archivePath(baseFolder, packed.value());
-    if (const Status s = packTemplatePack(templatePackFolder(baseFolder), outcome.archive); !s)
+    QStringList identity;
+    if (const Status s = packTemplatePack(templatePackFolder(baseFolder), outcome.archive, {}, &identity); !s)
         return s.error();
+    for (const QString &file : identity)
+        outcome.written << QLatin1String(layout::kPackFolder) + QLatin1Char('/') + file;
     const auto final = level();
     if (!final)
         return final.error();

@@ -26,8 +26,11 @@ QString templatePackFolder(const QString &baseFolder);
 // a file the release rules cannot convert, fails before the archive is begun.
 // The files are read once, for the copies and the archive alike; `derived`,
 // when given, is called between the two (the tests change the pack there).
+// The identity file is written into the folder from the files read, before the
+// archive is begun (its path below the pack goes to `written`, when given):
+// the folder and the archive hold the same one.
 Status packTemplatePack(const QString &packFolder, const QString &archivePath,
-                        const std::function<void()> &derived = {});
+                        const std::function<void()> &derived = {}, QStringList *written = nullptr);
 
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".
@@ -72,7 +75,8 @@ public:
 
     // The whole sequence, for a selection free of conflicts: the chat,
     // dragon, first-load and tick functions written in that order, then the
-    // template pack packed into the archive named after the level. The
+    // template pack packed into the archive named after the level, its
+    // identity file written on the way. The
     // selection is read as it stands at each step, so the tick sees what
     // forceHardDifficulty chose.
     static Result<GenerationOutcome> run(const QString &baseFolder, const Selection &selection,

@@ -6,12 +6,19 @@ equal the case's tree byte for byte; the first file that differs is shown as a
 diff. With --update-expected the trees are written anew from the archives
 instead (a deliberate step: review the change before committing it).
 
+The identity file is no part of the trees: its number is a hash of every file
+packed outside the overlays, template files included, so any edit of the
+template would change it in every case. Each of its copies is checked against
+the number recomputed here from the archive's own entries instead.
+
     expected_trees.py --cli OSKENDA_CLI --delivered DELIVERED_DIR [--update-expected]
 """
 
 import argparse
 import difflib
+import hashlib
 import os
+import re
 import sys
 import tempfile
 import zipfile
@@ -19,6 +26,35 @@ import zipfile
 import generations
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'expected')
+IDENTITY = 'identity.mcfunction'
+IDENTITY_PATH = 'data/common/functions/' + IDENTITY
+TWIN_PATH = 'data/common/functions/tick_1_17.mcfunction'
+
+
+def identity_problems(case, archive):
+    """The identity every copy must hold: the first 31 bits of a SHA-256 over the
+    archive's files outside the overlays that the release rules read (function
+    and JSON files below data/) and the twin, by UTF-8 name, each as name, NUL,
+    decimal size, NUL, bytes; the identity file itself left out."""
+    with zipfile.ZipFile(archive) as z:
+        names = z.namelist()
+        packed = sorted((name.encode('utf-8'), z.read(name)) for name in names
+                        if name.startswith('data/') and re.search(r'\.(mcfunction|json)$', name)
+                        and name != IDENTITY_PATH)
+        copies = {name: z.read(name) for name in names if os.path.basename(name) == IDENTITY}
+    if TWIN_PATH.encode() not in [name for name, _ in packed]:
+        return ['%s: no twin tick in the archive' % case]
+    digest = hashlib.sha256()
+    for name, data in packed:
+        digest.update(name + b'\0' + str(len(data)).encode() + b'\0' + data)
+    expected = b'scoreboard players set #id QX_pack %d' % (int.from_bytes(digest.digest()[:4], 'big') >> 1)
+    if IDENTITY_PATH not in copies:
+        return ['%s: %s is not in the archive' % (case, IDENTITY_PATH)]
+    overlays = {name.split('/')[0] for name in names if name.startswith('overlay_')}
+    problems = ['%s: %s is missing' % (case, overlay) for overlay in sorted(overlays)
+                if not any(name.startswith(overlay + '/') for name in copies)]
+    return problems + ['%s: %s holds %r, not %r' % (case, name, data, expected)
+                       for name, data in sorted(copies.items()) if data != expected]
 
 
 def generated_entries(archive, generated_files):
@@ -79,7 +115,7 @@ def main():
     parser.add_argument('--update-expected', action='store_true')
     args = parser.parse_args()
     with open(args.generated_files, encoding='utf-8') as f:
-        generated_files = set(f.read().split())
+        generated_files = set(f.read().split()) - {IDENTITY}
 
     failures = []
     with tempfile.TemporaryDirectory() as work:
@@ -89,6 +125,7 @@ def main():
                 update(case, actual)
             else:
                 failures += compare(case, actual, tree(os.path.join(EXPECTED, case)))
+            failures += identity_problems(case, archive)
     for failure in failures:
         print(failure)
     print('%d passed, %d failed' % (len(generations.SELECTIONS) - len({f.split(':')[0] for f in failures}),

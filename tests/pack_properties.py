@@ -8,7 +8,8 @@ bow in a skeleton's hand and its drop chances, game modes, the action bar.
 Commands the model does not keep (weather, title texts, ...) are accepted and
 do nothing; tellraw is only noted (who was told, from which function, dead or
 alive). As in 1.16, the first tick after a world load or /reload runs the
-tick functions before the load functions.
+tick functions before the load functions; from 1.19.3 on the load functions
+run first (ServerFunctionManager.tick).
 
 Where a promise turns on what the game does, the model does it as the
 decompiled game code does: a player's health and absorption, and the health
@@ -56,6 +57,7 @@ PLAYER_BASE = {
 }
 # Releases the model tells apart, as (major, minor, patch).
 R1_16_2 = (1, 16, 2)
+R1_19_3 = (1, 19, 3)
 R1_20_2 = (1, 20, 2)
 R1_21_4 = (1, 21, 4)
 R26_1 = (26, 1, 0)
@@ -261,9 +263,11 @@ class World:
         player.loading = self.client_load if self.release >= R1_21_4 else 0
 
     def reload(self):
-        """A world load or /reload as 1.16 runs it: tick functions first."""
-        self.run_tag("minecraft:tick", None)
-        self.run_tag("minecraft:load", None)
+        """A world load or /reload and the first tick after it: in 1.16 the tick
+        functions first, from 1.19.3 on the load functions first."""
+        first = ["minecraft:tick", "minecraft:load"]
+        for tag in reversed(first) if self.release >= R1_19_3 else first:
+            self.run_tag(tag, None)
 
     def tick(self, count=1):
         for _ in range(count):
@@ -863,6 +867,133 @@ def no_tick_before_start(pack):
     return problems
 
 
+IDENTITY = re.compile(r"(scoreboard players set #id QX_pack )(-?\d+)")
+
+
+def another_archive(pack):
+    """The archive a later generation gives: the same files but the identity,
+    whose number differs (the files of a pack without one stay as they are)."""
+    return Pack({path: IDENTITY.sub(lambda m: m[1] + str((int(m[2]) + 1) % 2 ** 31), text)
+                 if path.endswith("/identity.mcfunction") else text for path, text in pack.files.items()})
+
+
+def as_releases(pack):
+    """(release shown, release, overlay it reads or None): 1.16.2, and the first
+    release of the newest overlay where the pack has overlays."""
+    found = [("1.16.2", R1_16_2, None)]
+    overlays = [o for o in OVERLAYS_1_21_ON if any(p.startswith(o + "/") for p in pack.files)]
+    if overlays:
+        release = tuple(int(n) for n in overlays[-1].split("_")[1:])
+        found.append((".".join(map(str, release)), release, overlays[-1]))
+    return found
+
+
+def as_read(pack, overlay):
+    return pack_for_overlay(pack, overlay) if overlay else pack
+
+
+def swapped_world(pack, release, overlay, with_command, recorded=True):
+    """A world whose run an earlier archive began, in which Alex has died 30
+    times (that pack had no life limit), swapped for this archive and /reload.
+    Not recorded: an earlier release of this tool began the run, and kept no identity."""
+    world = World(as_read(another_archive(pack), overlay), release=release)
+    player = world.add_player("Alex")
+    world.reload()
+    world.tick(3)
+    if not recorded:
+        world.scores["QX_pack"].pop("#run_id", None)
+    for objective in ("death", "deathF"):
+        world.scores[objective][player.name] = 30
+    runs = world.score("#run", "QX_pack")
+    if with_command:
+        world.command("scoreboard players reset #loaded QX_pack", player)
+    world.pack = as_read(pack, overlay)
+    world.calls.clear()
+    world.reload()
+    world.tick(3)
+    return world, player, runs
+
+
+def swap_judged(scene, world, player, runs):
+    """What went wrong after a swap: no new run, or the last run's deaths judged."""
+    problems = []
+    names = [name for name, _ in world.calls]
+    if names.count("common:init") != 1:
+        problems.append("%s: %d new runs began" % (scene, names.count("common:init")))
+    elif "common:tick" in names[:names.index("common:init")]:
+        problems.append("%s: the tick function ran before the new run began" % scene)
+    if world.score("#run", "QX_pack") != (runs or 0) + 1:
+        problems.append("%s: run %s after run %s" % (scene, world.score("#run", "QX_pack"), runs))
+    if world.score(player.name, "death") != 0:
+        problems.append("%s: %s's death count is %s" % (scene, player.name, world.score(player.name, "death")))
+    if player.gamemode != "survival" or "gameover" in player.tags:
+        problems.append("%s: %s was eliminated (%s)" % (scene, player.name, player.gamemode))
+    return problems
+
+
+def swap_begins_a_new_run(pack):
+    """An archive put in place of an earlier one and /reload: a new run begins
+    with nobody judged by the last run's death counts, in 1.16.2, whose first
+    tick runs the tick functions before the load functions, and in a later release."""
+    problems = []
+    for shown, release, overlay in as_releases(pack):
+        world, player, runs = swapped_world(pack, release, overlay, with_command=False)
+        problems += swap_judged(shown, world, player, runs)
+    world, player, runs = swapped_world(pack, R1_16_2, None, with_command=False, recorded=False)
+    return problems + swap_judged("1.16.2, a run an earlier release began", world, player, runs)
+
+
+def swap_with_the_command(pack):
+    """The swap as the guide told it before: the reset of #loaded first. One new
+    run, and a /reload after it begins none."""
+    problems = []
+    for shown, release, overlay in as_releases(pack):
+        world, player, runs = swapped_world(pack, release, overlay, with_command=True)
+        problems += swap_judged(shown, world, player, runs)
+        world.calls.clear()
+        world.reload()
+        world.tick(2)
+        if any(name == "common:init" for name, _ in world.calls):
+            problems.append("%s: a /reload after the swap began a new run" % shown)
+    return problems
+
+
+def first_tick_after_swap(pack):
+    """1.16 runs the tick functions before the load functions on the first tick
+    after a /reload: the swapped archive's tick must wait for the run it begins."""
+    world, player, _ = swapped_world(pack, R1_16_2, None, with_command=False)
+    names = [name for name, _ in world.calls]
+    start = names.index("common:init") if "common:init" in names else len(names)
+    early = [name for name in names[:start] if name in ("common:running", "common:tick")]
+    return ["%s ran on the first tick, before the new run began" % early[0]] if early else []
+
+
+def reload_same_archive(pack):
+    """A /reload or a restart with the same archive goes on with the run."""
+    problems = []
+    for shown, release, overlay in as_releases(pack):
+        world = World(as_read(pack, overlay), release=release)
+        player = world.add_player("Alex")
+        world.reload()
+        world.tick(3)
+        world.command("kill @s", player)
+        world.tick(2)
+        runs, deaths = world.score("#run", "QX_pack"), world.score(player.name, "death")
+        world.calls.clear()
+        for _ in range(2):
+            world.reload()
+            world.tick(2)
+        names = [name for name, _ in world.calls]
+        if "common:init" in names:
+            problems.append("%s: a /reload of the same archive began a new run" % shown)
+        if "common:tick" not in names:
+            problems.append("%s: the run stopped after a /reload" % shown)
+        if (world.score("#run", "QX_pack"), world.score(player.name, "death")) != (runs, deaths):
+            problems.append("%s: run %s, %d deaths became run %s, %s deaths" % (
+                shown, runs, deaths, world.score("#run", "QX_pack"), world.score(player.name, "death")))
+    return problems
+
+
 def no_skeleton_drops_the_bow(pack):
     bows = pack.bows()
     problems, held = [], []
@@ -916,15 +1047,22 @@ def offline_player_set_back_on_joining(pack):
 
 
 def no_new_run_after_leaving(pack):
-    world, player = started(pack)
-    world.command("function common:uninstall", player)
-    world.calls.clear()
-    for _ in range(2):
-        world.reload()
-        world.tick(2)
-    ran = {name for name, _ in world.calls}
-    return [what for function, what in (("common:init", "a /reload started a run"),
-                                        ("common:tick", "the tick function ran")) if function in ran]
+    problems = []
+    # The same archive, then another one in its place: the challenge stays left.
+    for scene in ("the same archive", "another archive"):
+        world, player = started(pack)
+        world.command("function common:uninstall", player)
+        if scene == "another archive":
+            world.pack = another_archive(pack)
+        world.calls.clear()
+        for _ in range(2):
+            world.reload()
+            world.tick(2)
+        ran = {name for name, _ in world.calls}
+        problems += ["%s: %s" % (scene, what)
+                     for function, what in (("common:init", "a /reload started a run"),
+                                            ("common:tick", "the tick function ran")) if function in ran]
+    return problems
 
 
 def out_player_back_where_it_can_stand(pack):
@@ -1171,7 +1309,8 @@ PROPERTIES = [
      (F + "uninstall.mcfunction",
       "execute if score #keepInventory QX_pack matches 0 run gamerule keepInventory false\n", "")),
     ("no tick before the start", no_tick_before_start,
-     (F + "loop.mcfunction", "execute if score #loaded QX_pack matches 1 run function common:running",
+     (F + "loop.mcfunction",
+      "execute if score #loaded QX_pack matches 1 if score #run_id QX_pack = #id QX_pack run function common:running",
       "function common:running")),
     ("no skeleton can drop the bow", no_skeleton_drops_the_bow,
      (F + "skeleton_drops.mcfunction", "QX_Skeleton_drop", "QX_Skeleton_attack")),
@@ -1182,6 +1321,17 @@ PROPERTIES = [
       "matches 0 run function common:leave_player\n", "")),
     ("no new run after leaving", no_new_run_after_leaving,
      (F + "load.mcfunction", "matches 1.. run function common:init", "matches 1 run function common:init")),
+    ("swap without the command: a new run", swap_begins_a_new_run,
+     (F + "load.mcfunction", "execute if score #loaded QX_pack matches 1 unless score #run_id QX_pack = #id "
+      "QX_pack run scoreboard players reset #loaded QX_pack\n", "")),
+    ("1.16 first tick after a swap waits", first_tick_after_swap,
+     (F + "loop.mcfunction", " if score #run_id QX_pack = #id QX_pack run", " run")),
+    ("swap with the command: one new run", swap_with_the_command,
+     (F + "load.mcfunction", "execute if score #loaded QX_pack matches 1 run scoreboard players "
+      "operation #run_id QX_pack = #id QX_pack\n", "")),
+    ("reload of the same archive: no new run", reload_same_archive,
+     (F + "load.mcfunction", "execute if score #loaded QX_pack matches 1 run scoreboard players "
+      "operation #run_id QX_pack = #id QX_pack\n", "")),
     ("player out comes back at its spawn", out_player_back_where_it_can_stand,
      (F + "player_reset.mcfunction", "execute if entity @s[tag=gameover] run tag @s add QX_back",
       "gamemode survival @s[tag=gameover]")),

@@ -77,6 +77,8 @@ private slots:
     void needsNoDisplayLibraries();
     void packMetaDeclaresThisRelease_data();
     void packMetaDeclaresThisRelease();
+    void identityFollowsThePackedFiles_data();
+    void identityFollowsThePackedFiles();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -174,6 +176,10 @@ void tst_Cli::generatesPackEndToEnd()
                             })));
     for (const QString &name : kFunctionFiles)
         QVERIFY2(names.contains(QStringLiteral("data/common/functions/") + name), qPrintable(name));
+    // The identity file, written at packing time, is in the folder as the archive holds it (compared above).
+    QVERIFY(names.contains(QStringLiteral("data/common/functions/identity.mcfunction")));
+    QVERIFY(archive.data(QStringLiteral("data/common/functions/identity.mcfunction"))
+                .startsWith("scoreboard players set #id QX_pack "));
 
     // Standard output holds the window's trace lines, ending with the level of the success message.
     const QList<QByteArray> lines = run.standardOutput.split('\n');
@@ -486,6 +492,65 @@ void tst_Cli::packMetaDeclaresThisRelease()
     expected.insert(QStringLiteral("pack"), expectedPack);
     expected.insert(QStringLiteral("overlays"), release.value("overlays"));
     QCOMPARE(packed, expected);
+}
+
+void tst_Cli::identityFollowsThePackedFiles_data()
+{
+    QTest::addColumn<QString>("file");  // below the pack; empty: the pack as the first generation left it
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("same");  // the same identity as the first generation's
+
+    QTest::newRow("generated again") << QString() << QByteArray() << true;
+    QTest::newRow("a template function edited")
+        << "data/common/functions/menu.mcfunction" << QByteArray("say edited\n") << false;
+    QTest::newRow("a tag edited") << "data/minecraft/tags/entity_types/spider.json"
+                                  << QByteArray("{\"values\": [\"minecraft:spider\"]}\n") << false;
+    // The identity is not part of what it is a hash of.
+    QTest::newRow("the identity file edited")
+        << "data/common/functions/identity.mcfunction" << QByteArray("scoreboard players set #id QX_pack 7") << true;
+    // Left by an earlier release: the archive never packs it.
+    QTest::newRow("an overlay folder in the pack")
+        << "overlay_1_21/data/common/function/menu.mcfunction" << QByteArray("say stale\n") << true;
+}
+
+// A /reload of the same archive must begin no run, a different archive must:
+// the identity changes with the files packed and with nothing else.
+void tst_Cli::identityFollowsThePackedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, same);
+
+    const QString identityFile = path(kFunctionFolder + QStringLiteral("/identity.mcfunction"));
+    const QString archivePath = path(QStringLiteral("Oskenda3by_Velmaro.zip"));
+    const auto generate = [&]() -> QByteArray {
+        const Run run = runCli(m_dir->path(), {"13", "generate"});
+        if (run.exitCode != 0) {
+            qWarning("%s", qPrintable(run.standardError));
+            return {};
+        }
+        const testsupport::Archive archive = testsupport::readArchive(archivePath);
+        const QByteArray packed = archive.data(QStringLiteral("data/common/functions/identity.mcfunction"));
+        // Every copy, and the folder's file, say the same.
+        for (const testsupport::ArchiveEntry &entry : archive.entries) {
+            if (QFileInfo(entry.name).fileName() == QLatin1String("identity.mcfunction") && entry.data != packed)
+                return QByteArray("differs in ") + entry.name.toUtf8();
+        }
+        return readAll(identityFile) == packed ? packed : QByteArray("differs in the folder");
+    };
+    const QByteArray first = generate();
+    QVERIFY2(first.startsWith("scoreboard players set #id QX_pack "), first.constData());
+    if (!file.isEmpty()) {
+        const QString target = path(QStringLiteral("workspace/datapack/") + file);
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(bytes), qint64(bytes.size()));
+        out.close();
+    }
+    const QByteArray second = generate();
+    QVERIFY2(second.startsWith("scoreboard players set #id QX_pack "), second.constData());
+    QCOMPARE(second == first, same);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -20,6 +20,7 @@ const QStringList kWritten = {
     "workspace/datapack/data/common/functions/firstload.mcfunction",
     "workspace/datapack/data/common/functions/tick.mcfunction",
     "workspace/datapack/data/common/functions/tick_1_17.mcfunction",
+    "workspace/datapack/data/common/functions/identity.mcfunction",
 };
 
 }  // namespace

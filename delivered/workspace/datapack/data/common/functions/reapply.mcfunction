@@ -1,4 +1,5 @@
-# Starts a new run with the pack as it is now installed, e.g. after a newly
-# generated archive replaced the old one and /reload, or after common:uninstall.
+# Starts a new run with the pack as it is now installed: the same archive over
+# again, or after common:uninstall. A newly generated archive put in place of
+# the old one begins its own run at the next load, without this.
 scoreboard players reset #loaded QX_pack
 function common:load

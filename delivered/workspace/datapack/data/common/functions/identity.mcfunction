@@ -1,0 +1,1 @@
+scoreboard players set #id QX_pack 0

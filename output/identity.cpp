@@ -1,0 +1,35 @@
+#include "output/identity.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+
+namespace generate {
+
+int packIdentity(const QVector<releases::PackFile> &files)
+{
+    QVector<QPair<QByteArray, const QByteArray *>> named;
+    named.reserve(files.size());
+    for (const releases::PackFile &file : files)
+        named.append({file.path.toUtf8(), &file.bytes});
+    // By bytes, not by QString: UTF-16 order differs from UTF-8's beyond U+FFFF.
+    std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto &[name, bytes] : named) {
+        hash.addData(name);
+        hash.addData("\0", 1);
+        hash.addData(QByteArray::number(bytes->size()));
+        hash.addData("\0", 1);
+        hash.addData(*bytes);
+    }
+    const QByteArray sum = hash.result();
+    const auto byte = [&sum](int i) { return quint32(quint8(sum.at(i))); };
+    return int((byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3)) >> 1);
+}
+
+QByteArray identityFunction(int identity)
+{
+    return "scoreboard players set #id QX_pack " + QByteArray::number(identity);
+}
+
+}  // namespace generate
