@@ -137,19 +137,28 @@ QString readKey(const QString &path, const QString &key)
     return {};
 }
 
-// A release name the JSON of a version folder gives: HMCL's patch "game",
-// PCL's clientVersion, a modded version's inheritsFrom, the id; the first
-// that is a release.
+// The release a version folder's JSON names, in the order PCL reads it
+// (ModMinecraft.vb): PCL's own clientVersion, HMCL's patch "game", a Forge
+// version's --fml.mcVersion argument, a modded version's jar or inheritsFrom,
+// then the id; the first of them that is a release.
 QString releaseOfVersionJson(const QJsonObject &json)
 {
-    QStringList candidates;
+    QStringList candidates{json.value(QStringLiteral("clientVersion")).toString()};
     for (const QJsonValue &patch : json.value(QStringLiteral("patches")).toArray()) {
         const QJsonObject p = patch.toObject();
         if (p.value(QStringLiteral("id")).toString() == QLatin1String("game"))
             candidates << p.value(QStringLiteral("version")).toString();
     }
-    candidates << json.value(QStringLiteral("clientVersion")).toString()
-               << json.value(QStringLiteral("inheritsFrom")).toString() << json.value(QStringLiteral("id")).toString();
+    const QJsonArray arguments =
+        json.value(QStringLiteral("arguments")).toObject().value(QStringLiteral("game")).toArray();
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i).toString() == QLatin1String("--fml.mcVersion"))
+            candidates << arguments.at(i + 1).toString();
+    }
+    const QString inherits = json.value(QStringLiteral("inheritsFrom")).toString();
+    if (!inherits.isEmpty())
+        candidates << json.value(QStringLiteral("jar")).toString() << inherits;
+    candidates << json.value(QStringLiteral("id")).toString();
     for (const QString &candidate : candidates) {
         if (!candidate.isEmpty() && releasePosition(candidate) != ReleasePosition::Unknown)
             return candidate;
