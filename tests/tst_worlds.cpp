@@ -410,6 +410,7 @@ void tst_Worlds::listing_data()
                                     << QStringList{
                                            "server/survival | Fits |  | 服务器 | ",
                                            "server2/world | Fits |  | 服务器 | ",
+                                           "server3/世界 一 | Fits |  | 服务器 | ",
                                        };
     QTest::newRow("added world, saves folder, instance, game folder")
         << "added"
@@ -534,7 +535,12 @@ void tst_Worlds::listing()
         QVERIFY(writeWorld(root + QStringLiteral("/server/world")));
         QVERIFY(writeFile(root + QStringLiteral("/server2/server.properties"), "motd=A Minecraft Server\n"));
         QVERIFY(writeWorld(root + QStringLiteral("/server2/world")));
-        places.added = QStringList{root + QStringLiteral("/server"), root + QStringLiteral("/server2")};
+        // Java's properties: spaces around the separator, \\u escapes, comments.
+        QVERIFY(writeFile(root + QStringLiteral("/server3/server.properties"),
+                          "#level-name=commented\nlevel-name = \\u4E16\\u754C\\ \\u4E00\n"));
+        QVERIFY(writeWorld(root + QString::fromUtf8("/server3/世界 一")));
+        places.added = QStringList{root + QStringLiteral("/server"), root + QStringLiteral("/server2"),
+                                   root + QStringLiteral("/server3")};
     } else if (layout == QLatin1String("added")) {
         const QString added = root + QStringLiteral("/added");
         QVERIFY(writeWorld(added + QStringLiteral("/one")));
