@@ -332,7 +332,12 @@ void judge(World &world)
 
 QString canonical(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // Windows takes a name in any case: C:\Users\A\.minecraft is c:\users\a\.MINECRAFT.
+    return QFileInfo(path).canonicalFilePath().toLower();
+#else
     return QFileInfo(path).canonicalFilePath();
+#endif
 }
 
 class Lister {
@@ -492,7 +497,7 @@ Places Places::ofThisMachine(const QStringList &added)
     places.home = QDir::homePath();
     places.appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
     places.localAppData = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
-    // The base directory specification ignores relative paths.
+    // The XDG base directory rules ignore a relative path.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     places.xdgDataHome = QDir::isAbsolutePath(dataHome) ? dataHome : QString();
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
