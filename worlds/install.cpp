@@ -422,7 +422,9 @@ Result<InstallPlan> planInstall(const QString &archive, const QString &worldFold
                                                  "数据包文件夹里已有 %1，但它不是本工具生成的数据包；请先移走它再安装")
                          .arg(quoted(standing.filePath())),
                      ErrorKind::Input};
-    plan.firstInstall = plan.earlier.isEmpty();
+    // A damaged file of our name tells nothing of a run the world holds.
+    plan.firstInstall = std::none_of(plan.earlier.cbegin(), plan.earlier.cend(),
+                                     [](const PackOfThisTool &pack) { return !pack.damaged; });
     const QStringList disabled = disabledPacks(world);
     for (const PackOfThisTool &pack : plan.earlier) {
         if (disabled.contains(packId(pack.name)))
