@@ -125,6 +125,8 @@ private slots:
     void refusesChangingNothing();
     void refusesAWorldChangedSincePlan();
     void removesWhatACutShortInstallLeft();
+    void followsALinkInsideTheWorld();
+    void refusesAnEarlierPackItCannotKeep();
     void namesTheDisabledEarlierPack_data();
     void namesTheDisabledEarlierPack();
     void refusesInAMountOfItsOwn_data();
@@ -628,6 +630,58 @@ void tst_WorldInstall::removesWhatACutShortInstallLeft()
     expected = without(expected, QStringLiteral("datapacks/.Oskenda13by_Velmaro.zip") + random);
     expected.insert(QStringLiteral("datapacks/Oskenda13by_Velmaro.zip"), testsupport::readAll(archive()));
     COMPARE_TREES(testsupport::snapshot(world), expected);
+}
+
+void tst_WorldInstall::followsALinkInsideTheWorld()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString world = dir.filePath(QStringLiteral("world"));
+    const QString working = dir.filePath(QStringLiteral("working"));
+    const QString real = world + QStringLiteral("/packs");
+    QVERIFY(QDir().mkpath(working));
+    QVERIFY(makeWorld(world));
+    QVERIFY(place(real, {Entry::Earlier, QStringLiteral("Oskenda7by_Velmaro.zip")}));
+    QVERIFY(QFile::link(QStringLiteral("packs"), world + QStringLiteral("/datapacks")));
+    const Snapshot before = testsupport::snapshot(world);
+    const auto plan = worlds::planInstall(archive(), world, working);
+    QVERIFY2(plan, qPrintable(plan.error().message));
+    QCOMPARE(plan.value().earlier.size(), 1);
+    const auto report = worlds::install(plan.value());
+    QVERIFY2(report, qPrintable(report.error().message));
+    QCOMPARE(report.value().installed,
+             QFileInfo(real).canonicalFilePath() + QStringLiteral("/Oskenda13by_Velmaro.zip"));
+    Snapshot expected = without(before, QStringLiteral("packs/Oskenda7by_Velmaro.zip"));
+    expected.insert(QStringLiteral("packs/Oskenda13by_Velmaro.zip"), testsupport::readAll(archive()));
+    COMPARE_TREES(testsupport::snapshot(world), expected);
+    QVERIFY(QFileInfo(world + QStringLiteral("/datapacks")).isSymLink());
+}
+
+void tst_WorldInstall::refusesAnEarlierPackItCannotKeep()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads any file");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString world = dir.filePath(QStringLiteral("world"));
+    const QString working = dir.filePath(QStringLiteral("working"));
+    const QString unreadable = world + QStringLiteral("/datapacks/Oskenda5by_Velmaro.zip");
+    QVERIFY(QDir().mkpath(working));
+    QVERIFY(makeWorld(world));
+    QVERIFY(place(world + QStringLiteral("/datapacks"), {Entry::Earlier, QStringLiteral("Oskenda7by_Velmaro.zip")}));
+    QVERIFY(place(world + QStringLiteral("/datapacks"), {Entry::Earlier, QStringLiteral("Oskenda5by_Velmaro.zip")}));
+    const Snapshot before = testsupport::snapshot(world);
+    QVERIFY(::chmod(QFile::encodeName(unreadable).constData(), 0) == 0);
+    const auto plan = worlds::planInstall(archive(), world, working);
+    QVERIFY2(plan, qPrintable(plan.error().message));
+    QCOMPARE(plan.value().earlier.size(), 2);
+    QVERIFY(plan.value().earlier.at(0).damaged);
+    const auto report = worlds::install(plan.value());
+    ::chmod(QFile::encodeName(unreadable).constData(), 0644);
+    QVERIFY(!report);
+    QCOMPARE(int(report.error().kind), int(ErrorKind::Io));
+    QVERIFY2(report.error().message.contains(QDir::toNativeSeparators(unreadable)), qPrintable(report.error().message));
+    COMPARE_TREES(testsupport::snapshot(world), before);
 }
 
 void tst_WorldInstall::namesTheDisabledEarlierPack_data()

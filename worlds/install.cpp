@@ -206,6 +206,11 @@ Result<QString> keep(const PackOfThisTool &pack, const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return cannotCreateFolder(folder);
+    if (!pack.folder) {
+        QFile file(pack.path);
+        if (!file.open(QIODevice::ReadOnly))
+            return cannotRead(pack.path, file.errorString());
+    }
     const QByteArray digest = digestOf(pack.path);
     if (digest.isEmpty())
         return cannotRead(pack.path, QCoreApplication::translate("Install", "无法读取其中的文件"));
