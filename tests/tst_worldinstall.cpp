@@ -732,7 +732,8 @@ void tst_WorldInstall::refusesInAMountOfItsOwn_data()
     QTest::newRow("read-only") << "ro" << QStringLiteral("没有写入权限");
     // The unpacked pack is a mount point, which no rename moves: the archive
     // set aside before it is put back.
-    QTest::newRow("a pack that cannot be taken out") << "busy" << QStringLiteral("从数据包文件夹里移走");
+    QTest::newRow("a pack that cannot be taken out")
+        << "busy" << QStringLiteral("从数据包文件夹里移走：") + generate::errorReason(EBUSY);
 }
 
 // The world on a small file system of its own, in a private mount namespace:

@@ -225,10 +225,6 @@ Your contract level is </translation>
         <translation>Cannot rename %1 to %2</translation>
     </message>
     <message>
-        <source>无法把 %1 从数据包文件夹里移走</source>
-        <translation>Cannot take %1 out of the data packs folder</translation>
-    </message>
-    <message>
         <source>进入存档即可，数据包在载入存档时开始运行。</source>
         <translation>Just enter the world: the data pack starts when the world loads.</translation>
     </message>
@@ -287,6 +283,18 @@ Your contract level is </translation>
     <message>
         <source>它不是能读的压缩文件（可能已损坏）</source>
         <translation>it is not an archive that can be read (it may be damaged)</translation>
+    </message>
+    <message>
+        <source>它可能正被游戏占用，请先退出这个存档再安装</source>
+        <translation>the game may be holding it: leave the world first, then install</translation>
+    </message>
+    <message>
+        <source>系统没有给出原因</source>
+        <translation>the system gave no reason</translation>
+    </message>
+    <message>
+        <source>无法把 %1 从数据包文件夹里移走：%2</source>
+        <translation>Cannot take %1 out of the data packs folder: %2</translation>
     </message>
 </context>
 <context>

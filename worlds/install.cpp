@@ -276,9 +276,17 @@ QString asideName(const QString &path)
     return generate::fromFileSystemName(generate::temporaryName(generate::fileSystemName(path)));
 }
 
+// Right after a rename failed: why, as far as the system says.
 Error cannotTakeOut(const QString &path)
 {
-    return Error{QCoreApplication::translate("Install", "无法把 %1 从数据包文件夹里移走").arg(quoted(path)),
+#ifdef Q_OS_WIN
+    // Qt's rename keeps no error code there; a file the game holds open is the usual cause.
+    const QString reason = QCoreApplication::translate("Install", "它可能正被游戏占用，请先退出这个存档再安装");
+#else
+    const QString reason =
+        errno != 0 ? platform::systemReason(errno) : QCoreApplication::translate("Install", "系统没有给出原因");
+#endif
+    return Error{QCoreApplication::translate("Install", "无法把 %1 从数据包文件夹里移走：%2").arg(quoted(path), reason),
                  ErrorKind::Io};
 }
 
@@ -290,14 +298,17 @@ Result<SetAside> setAside(const PackOfThisTool &pack)
     if (realFolder) {
         meta = below(pack.path, QStringLiteral("pack.mcmeta"));
         const QString metaAside = asideName(meta);
+        errno = 0;
         if (!QDir().rename(meta, metaAside))
             return cannotTakeOut(pack.path);
         aside.metaAside = below(aside.aside, QFileInfo(metaAside).fileName());
     }
+    errno = 0;
     if (!QDir().rename(pack.path, aside.aside)) {
+        const Error failed = cannotTakeOut(pack.path);
         if (realFolder)
             QDir().rename(below(pack.path, QFileInfo(aside.metaAside).fileName()), meta);
-        return cannotTakeOut(pack.path);
+        return failed;
     }
     return aside;
 }
