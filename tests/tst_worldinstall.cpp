@@ -511,6 +511,7 @@ void tst_WorldInstall::refusesChangingNothing_data()
 
     QTest::newRow("archive missing") << "archive missing" << int(ErrorKind::Input)
                                      << QStringLiteral("找不到要安装的压缩包");
+    QTest::newRow("archive unreadable") << "archive unreadable" << int(ErrorKind::Io) << QStringLiteral("无法读取");
     QTest::newRow("archive of another pack")
         << "unrelated archive" << int(ErrorKind::Input) << QStringLiteral("不是本工具生成的数据包");
     QTest::newRow("no level.dat") << "no level.dat" << int(ErrorKind::Input) << QStringLiteral("里面没有 level.dat");
@@ -559,8 +560,14 @@ void tst_WorldInstall::refusesChangingNothing()
     if (fixture == QLatin1String("name taken"))
         QVERIFY(place(datapacks, {Entry::UnrelatedZip, QStringLiteral("Oskenda13by_Velmaro.zip")}));
     const bool unwritable = fixture.endsWith(QLatin1String("unwritable"));
-    if (unwritable && ::geteuid() == 0)
-        QSKIP("root writes to any folder; refusesInAMountOfItsOwn has a read-only one");
+    const bool unreadable = fixture == QLatin1String("archive unreadable");
+    if ((unwritable || unreadable) && ::geteuid() == 0)
+        QSKIP("root reads and writes any file; refusesInAMountOfItsOwn has a read-only world");
+    if (unreadable) {
+        installed = dir.filePath(QStringLiteral("Oskenda13by_Velmaro.zip"));
+        QVERIFY(QFile::copy(archive(), installed));
+        QVERIFY(::chmod(QFile::encodeName(installed).constData(), 0) == 0);
+    }
     const QString lockedFolder = fixture.startsWith(QLatin1String("world")) ? world : datapacks;
     if (unwritable) {
         QVERIFY(QDir().mkpath(lockedFolder));
