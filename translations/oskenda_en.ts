@@ -125,12 +125,12 @@
 <context>
     <name>Files</name>
     <message>
-        <source>无法写入文件 &quot;%1&quot;：%2</source>
-        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+        <source>无法写入文件 "%1"：%2</source>
+        <translation>Cannot write the file "%1": %2</translation>
     </message>
     <message>
-        <source>无法写入文件 &quot;%1&quot;：它不是普通文件</source>
-        <translation>Cannot write the file &quot;%1&quot;: it is not a regular file</translation>
+        <source>无法写入文件 "%1"：它不是普通文件</source>
+        <translation>Cannot write the file "%1": it is not a regular file</translation>
     </message>
     <message>
         <source>内存不足</source>
@@ -264,8 +264,8 @@ Your contract level is </translation>
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>无法读取文件 &quot;%1&quot;：%2</source>
-        <translation>Cannot read the file &quot;%1&quot;: %2</translation>
+        <source>无法读取文件 "%1"：%2</source>
+        <translation>Cannot read the file "%1": %2</translation>
     </message>
     <message>
         <source>pack.%1 应为 %2</source>
@@ -284,8 +284,8 @@ Your contract level is </translation>
         <translation>%1 lacks pack.description: the game loads no pack without a description</translation>
     </message>
     <message>
-        <source>文件 &quot;%1&quot; 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件</source>
-        <translation>The file &quot;%1&quot; is %2 bytes, over the limit of %3 bytes: the game cannot load a file that large</translation>
+        <source>文件 "%1" 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件</source>
+        <translation>The file "%1" is %2 bytes, over the limit of %3 bytes: the game cannot load a file that large</translation>
     </message>
 </context>
 <context>
@@ -295,20 +295,20 @@ Your contract level is </translation>
         <translation>Oskenda Generator-Velmaro</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ff0000;&quot;&gt;[常规合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ff0000;&quot;&gt;[Contracts]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#ff0000;"&gt;[常规合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#ff0000;"&gt;[Contracts]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>生成数据包</source>
         <translation>Generate</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#0000ff;&quot;&gt;[倍率合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#0000ff;&quot;&gt;[Multipliers]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#0000ff;"&gt;[倍率合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#0000ff;"&gt;[Multipliers]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:16pt; font-weight:600; color:#ffaa00;&quot;&gt;合约等级&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:16pt; font-weight:600; color:#ffaa00;&quot;&gt;Level&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:16pt; font-weight:600; color:#ffaa00;"&gt;合约等级&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:16pt; font-weight:600; color:#ffaa00;"&gt;Level&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>制作团队</source>
@@ -331,8 +331,8 @@ Your contract level is </translation>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:耐力 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;所有敌对生物生命值提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Endurance &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;all hostile mobs get more health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:耐力 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;所有敌对生物生命值提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Endurance &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;all hostile mobs get more health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]提高60%</source>
@@ -351,8 +351,8 @@ Your contract level is </translation>
         <translation>None</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:刺激 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;所有敌对生物攻击力提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Thrill &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;all hostile mobs hit harder&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:刺激 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;所有敌对生物攻击力提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Thrill &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;all hostile mobs hit harder&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]提高30%</source>
@@ -367,8 +367,8 @@ Your contract level is </translation>
         <translation>[3]+90%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境：爆发 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;所有敌对生物移速增加&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Burst &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;hostile mobs move faster&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境：爆发 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;所有敌对生物移速增加&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Burst &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;hostile mobs move faster&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]提高25%</source>
@@ -383,8 +383,8 @@ Your contract level is </translation>
         <translation>[3]+75%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:侵蚀 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;生命值上限降低&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Erosion &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;lower maximum health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;目标:侵蚀 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;生命值上限降低&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Goal: Erosion &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;lower maximum health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]4</source>
@@ -399,8 +399,8 @@ Your contract level is </translation>
         <translation>[6]16</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境：虚弱因子 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;伤害降低以及挖掘疲劳&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Weakness &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;less damage, and mining fatigue&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境：虚弱因子 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;伤害降低以及挖掘疲劳&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Weakness &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;less damage, and mining fatigue&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[4]伤害降低30%
@@ -417,16 +417,16 @@ Mining Fatigue</translation>
         <translation>[2]attack -30%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标：殊死搏斗 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;你无法自然恢复生命&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Last stand &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;no natural regeneration&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;目标：殊死搏斗 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;你无法自然恢复生命&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Goal: Last stand &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;no natural regeneration&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[5]选择</source>
         <translation>[5]Choose</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境：亡灵觉醒 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;亡灵类生物攻击力、生命值提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Undead rising &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;tougher, stronger undead&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境：亡灵觉醒 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;亡灵类生物攻击力、生命值提高&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Undead rising &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;tougher, stronger undead&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]40%、50%</source>
@@ -441,24 +441,24 @@ Mining Fatigue</translation>
         <translation>[5]120%/150%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:隐形爆破  &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;苦力怕增强&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Stealth blast  &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger creepers&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:隐形爆破  &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;苦力怕增强&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Stealth blast  &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;stronger creepers&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[2]苦力怕隐形,无声</source>
         <translation>[2]creepers invisible, silent</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:灵敏嗅觉 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;敌对生物发现玩家距离提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Keen senses &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;hostile mobs spot players from farther&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:灵敏嗅觉 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;敌对生物发现玩家距离提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Keen senses &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;hostile mobs spot players from farther&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]提升175</source>
         <translation>[1]+175</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标：龙吟 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;[末影龙]伤害、血量提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Dragon&apos;s roar &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger Ender Dragon&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;目标：龙吟 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;[末影龙]伤害、血量提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Goal: Dragon's roar &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;stronger Ender Dragon&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]50%、50%</source>
@@ -473,28 +473,28 @@ Mining Fatigue</translation>
         <translation>[3]150%/150%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:思想钢印 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;在水中受到中毒效果&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Mind seal &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;poisoned in water&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:思想钢印 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;在水中受到中毒效果&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Mind seal &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;poisoned in water&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]选择</source>
         <translation>[1]Choose</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;削弱:失眠 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;你无法入睡，与永夜冲突&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Debuff: Insomnia &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;you cannot sleep; conflicts with eternal night&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;削弱:失眠 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;你无法入睡，与永夜冲突&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Debuff: Insomnia &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;you cannot sleep; conflicts with eternal night&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:易碎物品 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;死亡后掉落物品消失&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Fragile items &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;dropped items vanish on death&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:易碎物品 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;死亡后掉落物品消失&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Fragile items &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;dropped items vanish on death&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[2]选择</source>
         <translation>[2]Choose</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;模式:难度选择 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;不选默认普通&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Mode: Difficulty &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;normal when none is chosen&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;模式:难度选择 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;不选默认普通&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Mode: Difficulty &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;normal when none is chosen&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[0]简单</source>
@@ -509,8 +509,8 @@ Mining Fatigue</translation>
         <translation>[2]Hard</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:沉重武器 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;攻击速度降低&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Heavy weapons &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;slower attacks&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;目标:沉重武器 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;攻击速度降低&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Goal: Heavy weapons &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;slower attacks&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]0.3次每秒</source>
@@ -521,8 +521,8 @@ Mining Fatigue</translation>
         <translation>[2]0.6 per second</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:失明 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;血量低于一定血量时失明&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Blindness &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;blind at low health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;目标:失明 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;血量低于一定血量时失明&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Goal: Blindness &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;blind at low health&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]低于6</source>
@@ -541,12 +541,12 @@ Mining Fatigue</translation>
         <translation>[5]&lt;24</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:暴雨 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;天气恒为雷雨&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Rainstorm &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;a thunderstorm for ever&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:暴雨 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;天气恒为雷雨&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Rainstorm &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;a thunderstorm for ever&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标:生命限制 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;限制复活次数&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Life limit &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;limited respawns&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;目标:生命限制 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;限制复活次数&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Goal: Life limit &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;limited respawns&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]复活25次</source>
@@ -569,12 +569,12 @@ Mining Fatigue</translation>
         <translation>[2]+invisible</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:节肢动物强化 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;蜘蛛、洞穴蜘蛛获得效果&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;World: Arthropods &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger spiders&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;环境:节肢动物强化 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;蜘蛛、洞穴蜘蛛获得效果&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;World: Arthropods &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;stronger spiders&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;削弱:沉重 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;玩家移动速度减慢&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Debuff: Heavy &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;players move slower&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;削弱:沉重 &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;玩家移动速度减慢&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Debuff: Heavy &lt;/span&gt;&lt;span style=" color:#aa00ff;"&gt;players move slower&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]15%</source>
@@ -589,8 +589,8 @@ Mining Fatigue</translation>
         <translation>[3]40%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;特化:亡灵 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Specialised: Undead &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;特化:亡灵 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Specialised: Undead &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[2]僵尸类血量提升至1000%，
@@ -613,24 +613,24 @@ skeletons: attack x7,
 speed -20%, health -20%</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[已选合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[Chosen]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#ffaa00;"&gt;[已选合约]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#ffaa00;"&gt;[Chosen]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'SimSun'; font-size:9pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;SimSun&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'SimSun'; font-size:9pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[Velmaro]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600; color:#ffaa00;&quot;&gt;[Velmaro]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#ffaa00;"&gt;[Velmaro]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-size:11pt; font-weight:600; color:#ffaa00;"&gt;[Velmaro]&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
@@ -641,15 +641,15 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>未知的修饰符运算“%1”</source>
-        <translation>unknown modifier operation &quot;%1&quot;</translation>
+        <translation>unknown modifier operation "%1"</translation>
     </message>
     <message>
         <source>物品“%1”的 NBT 无法读取</source>
-        <translation>the NBT of the item &quot;%1&quot; cannot be read</translation>
+        <translation>the NBT of the item "%1" cannot be read</translation>
     </message>
     <message>
         <source>物品 NBT 中的“%1”没有对应的物品组件</source>
-        <translation>&quot;%1&quot; in the item NBT has no item component</translation>
+        <translation>"%1" in the item NBT has no item component</translation>
     </message>
     <message>
         <source>附魔缺少 id 或 lvl</source>
@@ -657,7 +657,7 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>附魔等级“%1”不在 0 到 255 之间</source>
-        <translation>the enchantment level &quot;%1&quot; is not between 0 and 255</translation>
+        <translation>the enchantment level "%1" is not between 0 and 255</translation>
     </message>
     <message>
         <source>无法识别的修饰符命令</source>
@@ -669,23 +669,23 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>悬停事件“%1”没有新写法</source>
-        <translation>the hover event &quot;%1&quot; has no new form</translation>
+        <translation>the hover event "%1" has no new form</translation>
     </message>
     <message>
         <source>点击事件“%1”没有新写法</source>
-        <translation>the click event &quot;%1&quot; has no new form</translation>
+        <translation>the click event "%1" has no new form</translation>
     </message>
     <message>
         <source>“%1”应为最多 %2 个数的列表</source>
-        <translation>&quot;%1&quot; should be a list of at most %2 numbers</translation>
+        <translation>"%1" should be a list of at most %2 numbers</translation>
     </message>
     <message>
         <source>NBT 路径“%1”没有对应的槽位</source>
-        <translation>the NBT path &quot;%1&quot; has no matching slot</translation>
+        <translation>the NBT path "%1" has no matching slot</translation>
     </message>
     <message>
         <source>游戏规则“%1”在 1.21.11 起没有同义的新 id</source>
-        <translation>the game rule &quot;%1&quot; has no new id of the same meaning from 1.21.11 on</translation>
+        <translation>the game rule "%1" has no new id of the same meaning from 1.21.11 on</translation>
     </message>
     <message>
         <source>标签文件没有非空的 values 列表</source>
@@ -697,11 +697,11 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>%1：修饰符名称“%2”不能用作 id</source>
-        <translation>%1: the modifier name &quot;%2&quot; cannot serve as an id</translation>
+        <translation>%1: the modifier name "%2" cannot serve as an id</translation>
     </message>
     <message>
         <source>%1：修饰符 %2 在同一属性上已以“%3”命名（%4）</source>
-        <translation>%1: the modifier %2 on the same attribute is already named &quot;%3&quot; (%4)</translation>
+        <translation>%1: the modifier %2 on the same attribute is already named "%3" (%4)</translation>
     </message>
     <message>
         <source>第 %1 行：%2</source>
@@ -713,7 +713,7 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>修饰符 UUID“%1”无法读取</source>
-        <translation>the modifier UUID &quot;%1&quot; cannot be read</translation>
+        <translation>the modifier UUID "%1" cannot be read</translation>
     </message>
 </context>
 <context>
@@ -737,8 +737,8 @@ You chose:
 </translation>
     </message>
     <message>
-        <source>词典文件 &quot;%1&quot; 中的倍率使合约等级超出数值范围</source>
-        <translation>The factors in the dictionary file &quot;%1&quot; take the contract level out of the range of numbers</translation>
+        <source>词典文件 "%1" 中的倍率使合约等级超出数值范围</source>
+        <translation>The factors in the dictionary file "%1" take the contract level out of the range of numbers</translation>
     </message>
     <message>
         <source>合约等级 %1 超出等级显示的 %2 位数字</source>
@@ -753,8 +753,8 @@ You chose:
         <translation>Cannot generate: </translation>
     </message>
     <message>
-        <source>词典文件 &quot;%1&quot; 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）</source>
-        <translation>The factors of the keys %2 in the dictionary file &quot;%1&quot; make the contract level %3, beyond the whole numbers a game scoreboard can hold (%4 to %5)</translation>
+        <source>词典文件 "%1" 中键 %2 的倍率使合约等级 %3 超出游戏计分板能记录的整数范围（%4 到 %5）</source>
+        <translation>The factors of the keys %2 in the dictionary file "%1" make the contract level %3, beyond the whole numbers a game scoreboard can hold (%4 to %5)</translation>
     </message>
     <message>
         <source>、</source>
@@ -842,6 +842,113 @@ You chose:
     <message>
         <source>%1；%2</source>
         <translation>%1; %2</translation>
+    </message>
+</context>
+<context>
+    <name>Install</name>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 是一个链接，但它指向的位置不存在；请把它换成普通文件夹</source>
+        <translation>%1 is a link to a place that does not exist; replace it with an ordinary folder</translation>
+    </message>
+    <message>
+        <source>%1 是一个指向存档之外（%2）的链接，本工具不会把数据包装到存档之外；请把它换成普通文件夹</source>
+        <translation>%1 is a link out of the world (to %2), and this tool does not install a data pack outside the world; replace it with an ordinary folder</translation>
+    </message>
+    <message>
+        <source>%1 是一个文件，不是文件夹；请移走它后再安装</source>
+        <translation>%1 is a file, not a folder; move it away, then install again</translation>
+    </message>
+    <message>
+        <source>无法写入文件夹 %1：没有写入权限</source>
+        <translation>Cannot write to the folder %1: no permission to write</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>无法读取其中的文件</source>
+        <translation>cannot read the files in it</translation>
+    </message>
+    <message>
+        <source>无法把 %1 改名为 %2</source>
+        <translation>Cannot rename %1 to %2</translation>
+    </message>
+    <message>
+        <source>进入存档即可，数据包在载入存档时开始运行。</source>
+        <translation>Just enter the world: the data pack starts when the world loads.</translation>
+    </message>
+    <message>
+        <source>存档正在游戏中打开：在游戏里执行 /reload，新的数据包即开始运行。</source>
+        <translation>The world is open in the game: run /reload in the game, and the new data pack starts.</translation>
+    </message>
+    <message>
+        <source>存档正在游戏中打开的话，在游戏里执行 /reload；没有打开的话，进入存档即可。</source>
+        <translation>If the world is open in the game, run /reload in the game; if not, just enter the world.</translation>
+    </message>
+    <message>
+        <source>这个存档停用过同名的数据包，游戏会让它保持停用：在游戏里执行 /datapack enable "%1" 启用它。</source>
+        <translation>This world had disabled a data pack of the same name, and the game keeps it disabled: run /datapack enable "%1" in the game to enable it.</translation>
+    </message>
+    <message>
+        <source>找不到要安装的压缩包 %1</source>
+        <translation>The archive to install, %1, cannot be found</translation>
+    </message>
+    <message>
+        <source>%1 不是数据包压缩文件（.zip）</source>
+        <translation>%1 is not a data pack archive (.zip)</translation>
+    </message>
+    <message>
+        <source>%1 不是本工具生成的数据包，不能安装</source>
+        <translation>%1 is not a data pack generated by this tool and cannot be installed</translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹 %1</source>
+        <translation>The world folder %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>%1 不是 Java 版的存档文件夹：里面没有 level.dat</source>
+        <translation>%1 is not a Java Edition world folder: it has no level.dat</translation>
+    </message>
+    <message>
+        <source>找不到工作文件夹 %1</source>
+        <translation>The working folder %1 cannot be found</translation>
+    </message>
+    <message>
+        <source>数据包文件夹里已有 %1，但它不是本工具生成的数据包；请先移走它再安装</source>
+        <translation>The data packs folder already holds %1, and it is not a data pack generated by this tool; move it away first, then install</translation>
+    </message>
+    <message>
+        <source>存档 %1 正在游戏中打开，游戏占用着其中的数据包压缩文件：请先退出这个存档（回到标题画面），再安装</source>
+        <translation>The world %1 is open in the game, which holds its data pack archives open: leave the world first (back to the title screen), then install</translation>
+    </message>
+    <message>
+        <source>存档 %1 在检查之后有了变化；请重新选择这个存档再安装</source>
+        <translation>The world %1 changed after it was looked at; choose the world again, then install</translation>
+    </message>
+    <message>
+        <source>要恢复开局前的存档设置和计分板：退出存档后，把 %1 里的文件按原来的位置复制回存档文件夹 %2（覆盖同名文件）。</source>
+        <translation>To restore the world settings and the scoreboard from before the first run: after leaving the world, copy the files in %1 back into the world folder %2, each to the same place (replacing the files there).</translation>
+    </message>
+    <message>
+        <source>它不是能读的压缩文件（可能已损坏）</source>
+        <translation>it is not an archive that can be read (it may be damaged)</translation>
+    </message>
+    <message>
+        <source>它可能正被游戏占用，请先退出这个存档再安装</source>
+        <translation>the game may be holding it: leave the world first, then install</translation>
+    </message>
+    <message>
+        <source>系统没有给出原因</source>
+        <translation>the system gave no reason</translation>
+    </message>
+    <message>
+        <source>无法把 %1 从数据包文件夹里移走：%2</source>
+        <translation>Cannot take %1 out of the data packs folder: %2</translation>
     </message>
 </context>
 </TS>
