@@ -305,9 +305,12 @@ QByteArray worldList(const QVector<worlds::World> &found, bool json)
     }
     QByteArray lines;
     for (const worlds::World &world : found) {
-        const QStringList fields{session::worldName(world),           world.source,
-                                 session::releaseText(world),         session::lastPlayedText(world),
-                                 session::verdictText(world),         session::openText(world.open),
+        const QStringList fields{session::worldName(world),
+                                 world.source,
+                                 session::releaseText(world),
+                                 session::lastPlayedText(world),
+                                 session::verdictText(world),
+                                 session::openText(world.open),
                                  QDir::toNativeSeparators(world.folder)};
         QStringList shown;
         for (const QString &text : fields)

@@ -83,8 +83,7 @@ bool askOnTerminal(const QString &question)
 
 // --install: which archive, which world, the questions, the outcome. The
 // result goes to standard output, what stops it to standard error.
-int install(session::Session &session, const QString &workingFolder, const cli::Invocation &invocation,
-            bool generated)
+int install(session::Session &session, const QString &workingFolder, const cli::Invocation &invocation, bool generated)
 {
     QString archive = session.archive();
     if (!generated) {

@@ -62,7 +62,8 @@ Status rememberAddedFolder(const QString &folder)
     settings->setValue(kAddedKey, folders);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        return Error{QCoreApplication::translate("WorldInstall", "无法把添加的文件夹记入设置文件 %1：文件无法写入").arg(shown(settings->fileName())),
+        return Error{QCoreApplication::translate("WorldInstall", "无法把添加的文件夹记入设置文件 %1：文件无法写入")
+                         .arg(shown(settings->fileName())),
                      ErrorKind::Io};
     }
     return success();
@@ -138,15 +139,18 @@ bool offered(const worlds::World &world)
 Result<QString> newestArchive(const QString &workingFolder)
 {
     // By modification time, newest first; of two at the same time the name decides, so the choice is stable.
-    const QFileInfoList archives = QDir(workingFolder).entryInfoList(
-        {QStringLiteral("Oskenda*by_Velmaro.zip")}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList archives =
+        QDir(workingFolder)
+            .entryInfoList({QStringLiteral("Oskenda*by_Velmaro.zip")}, QDir::Files | QDir::Hidden, QDir::Name);
     const QFileInfo *newest = nullptr;
     for (const QFileInfo &archive : archives) {
         if (!newest || archive.lastModified() > newest->lastModified())
             newest = &archive;
     }
     if (!newest) {
-        return Error{QCoreApplication::translate("WorldInstall", "工作文件夹 %1 里没有生成的压缩包（Oskenda…by_Velmaro.zip）：先生成一个").arg(shown(workingFolder)),
+        return Error{QCoreApplication::translate(
+                         "WorldInstall", "工作文件夹 %1 里没有生成的压缩包（Oskenda…by_Velmaro.zip）：先生成一个")
+                         .arg(shown(workingFolder)),
                      ErrorKind::Input};
     }
     return newest->absoluteFilePath();
@@ -184,25 +188,30 @@ Result<worlds::World> findWorld(const QString &given, const QVector<worlds::Worl
                          .arg(given, matches.join(QStringLiteral("、"))),
                      ErrorKind::Input};
     }
-    return Error{QCoreApplication::translate(
-                     "WorldInstall", "找不到存档“%1”：它不是文件夹，也不是列出的存档的文件夹名（--list-worlds 列出存档）")
-                     .arg(given),
-                 ErrorKind::Input};
+    return Error{
+        QCoreApplication::translate(
+            "WorldInstall", "找不到存档“%1”：它不是文件夹，也不是列出的存档的文件夹名（--list-worlds 列出存档）")
+            .arg(given),
+        ErrorKind::Input};
 }
 
 QStringList installQuestions(const worlds::InstallPlan &plan, const worlds::World &world)
 {
     QStringList questions;
     if (plan.firstInstall) {
-        questions << QCoreApplication::translate("WorldInstall", "存档“%1”里还没有本工具的数据包。数据包第一次开局时会重置时间、天气、难度和五条游戏规则，"
-                        "并替换 13 个计分项（players、dif、sec、sec_1、min、min_1、hour、hour_1、death、info、"
-                        "deathF、HP、clock，连同其中的分数）。\n安装前会把存档的 level.dat 和 data/scoreboard.dat "
-                        "备份到 %2。\n要安装吗？")
+        questions << QCoreApplication::translate(
+                         "WorldInstall",
+                         "存档“%1”里还没有本工具的数据包。数据包第一次开局时会重置时间、天气、难度和五条游戏规则，"
+                         "并替换 13 个计分项（players、dif、sec、sec_1、min、min_1、hour、hour_1、death、info、"
+                         "deathF、HP、clock，连同其中的分数）。\n安装前会把存档的 level.dat 和 data/scoreboard.dat "
+                         "备份到 %2。\n要安装吗？")
                          .arg(worldName(world), shown(backupsFolderOf(plan.workingFolder)));
     }
     if (!plan.disabledEarlier.isEmpty()) {
-        questions << QCoreApplication::translate("WorldInstall", "存档“%1”的数据包列表停用了本工具较早的数据包 %2。安装会把它从 datapacks 里取出，"
-                        "保存在 %3，换上新的数据包。\n要安装吗？")
+        questions << QCoreApplication::translate(
+                         "WorldInstall",
+                         "存档“%1”的数据包列表停用了本工具较早的数据包 %2。安装会把它从 datapacks 里取出，"
+                         "保存在 %3，换上新的数据包。\n要安装吗？")
                          .arg(worldName(world), plan.disabledEarlier.join(QStringLiteral("、")),
                               shown(replacedFolderOf(plan.workingFolder, plan.worldFolder)));
     }
@@ -213,7 +222,8 @@ QString installedMessage(const worlds::World &world, const worlds::InstallPlan &
                          const worlds::InstallReport &report)
 {
     QStringList lines;
-    lines << QCoreApplication::translate("WorldInstall", "已安装到存档“%1”：%2").arg(worldName(world), shown(report.installed));
+    lines << QCoreApplication::translate("WorldInstall", "已安装到存档“%1”：%2")
+                 .arg(worldName(world), shown(report.installed));
     if (world.verdict == worlds::Verdict::FitsWithWarning)
         lines << QCoreApplication::translate("WorldInstall", "注意：%1").arg(world.verdictReason);
     for (const QString &kept : report.keptEarlier)
@@ -262,17 +272,20 @@ Session::InstallOutcome Session::installArchive(const QString &archive, const wo
     if (archive.isEmpty())
         return fail(QCoreApplication::translate("WorldInstall", "没有可以安装的压缩包：先生成数据包"));
     if (!offered(world))
-        return fail(QCoreApplication::translate("WorldInstall", "无法安装到存档“%1”（%2）：%3").arg(worldName(world), shown(world.folder), world.verdictReason));
+        return fail(QCoreApplication::translate("WorldInstall", "无法安装到存档“%1”（%2）：%3")
+                        .arg(worldName(world), shown(world.folder), world.verdictReason));
     const auto plan = worlds::planInstall(archive, world.folder, m_state.baseFolder);
     if (!plan)
-        return fail(QCoreApplication::translate("WorldInstall", "无法安装到存档“%1”（%2）：%3").arg(worldName(world), shown(world.folder), plan.error().message));
+        return fail(QCoreApplication::translate("WorldInstall", "无法安装到存档“%1”（%2）：%3")
+                        .arg(worldName(world), shown(world.folder), plan.error().message));
     for (const QString &question : installQuestions(plan.value(), world)) {
         if (!agree(question))
             return InstallOutcome::Declined;
     }
     const auto report = worlds::install(plan.value());
     if (!report)
-        return fail(QCoreApplication::translate("WorldInstall", "无法安装到存档“%1”（%2）：%3").arg(worldName(world), shown(world.folder), report.error().message));
+        return fail(QCoreApplication::translate("WorldInstall", "无法安装到存档“%1”（%2）：%3")
+                        .arg(worldName(world), shown(world.folder), report.error().message));
     m_statusView = shownPlainText(installedMessage(world, plan.value(), report.value()));
     m_installedArchive = report.value().installed;
     return InstallOutcome::Installed;
