@@ -195,6 +195,73 @@ Your contract level is </translation>
     </message>
 </context>
 <context>
+    <name>LevelData</name>
+    <message>
+        <source>%1 已损坏（%2）</source>
+        <translation>%1 is damaged (%2)</translation>
+    </message>
+    <message>
+        <source>NBT 数据不完整</source>
+        <translation>the NBT data is incomplete</translation>
+    </message>
+    <message>
+        <source>数组长度为负</source>
+        <translation>an array has a negative length</translation>
+    </message>
+    <message>
+        <source>字符串的编码无效</source>
+        <translation>a text is not validly encoded</translation>
+    </message>
+    <message>
+        <source>列表长度为负</source>
+        <translation>a list has a negative length</translation>
+    </message>
+    <message>
+        <source>未知的标签类型 %1</source>
+        <translation>unknown tag type %1</translation>
+    </message>
+    <message>
+        <source>列表没有元素类型</source>
+        <translation>a list has elements but no element type</translation>
+    </message>
+    <message>
+        <source>嵌套超过 %1 层</source>
+        <translation>nested deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>不是 NBT 数据</source>
+        <translation>not NBT data</translation>
+    </message>
+    <message>
+        <source>没有 Data 标签</source>
+        <translation>no Data tag</translation>
+    </message>
+    <message>
+        <source>%1 是空文件</source>
+        <translation>%1 is an empty file</translation>
+    </message>
+    <message>
+        <source>这是基岩版的存档：本数据包只用于 Java 版</source>
+        <translation>This is a Bedrock Edition world: the pack is for Java Edition only</translation>
+    </message>
+    <message>
+        <source>gzip 数据不完整</source>
+        <translation>the gzip data is incomplete</translation>
+    </message>
+    <message>
+        <source>不是 gzip 压缩的数据</source>
+        <translation>not gzip-compressed data</translation>
+    </message>
+    <message>
+        <source>gzip 数据有误</source>
+        <translation>the gzip data is corrupt</translation>
+    </message>
+    <message>
+        <source>%1 过大：解压后超过 %2 MiB</source>
+        <translation>%1 is too large: more than %2 MiB uncompressed</translation>
+    </message>
+</context>
+<context>
     <name>Overlays</name>
     <message>
         <source>%1（%2）</source>
@@ -879,6 +946,89 @@ Install?</translation>
     <message>
         <source>安装到存档…</source>
         <translation>Install into a world…</translation>
+    </message>
+</context>
+<context>
+    <name>Worlds</name>
+    <message>
+        <source>没有 %1</source>
+        <translation>there is no %1</translation>
+    </message>
+    <message>
+        <source>%1 不是普通文件</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 过大（%2 MiB，不超过 %3 MiB 才读取）</source>
+        <translation>%1 is too large (%2 MiB; only files up to %3 MiB are read)</translation>
+    </message>
+    <message>
+        <source>%1 过大（读取时超过 %2 MiB）</source>
+        <translation>%1 is too large (more than %2 MiB as it was read)</translation>
+    </message>
+    <message>
+        <source>数据版本为 %1 的版本</source>
+        <translation>a release of data version %1</translation>
+    </message>
+    <message>
+        <source>这个存档由 %1 打开，它早于 %2，载入不了本数据包</source>
+        <translation>This world is opened by %1, which is older than %2 and cannot load the pack</translation>
+    </message>
+    <message>
+        <source>这个存档由 %1 打开，它晚于 %2：本数据包没有在这个版本上检查过</source>
+        <translation>This world is opened by %1, which is newer than %2: the pack has not been checked against that release</translation>
+    </message>
+    <message>
+        <source>这个存档最后由 1.9 之前的版本保存，早于 %1：请用 %1 或更新的版本打开它</source>
+        <translation>This world was last saved by a release before 1.9, older than %1: open it in %1 or later</translation>
+    </message>
+    <message>
+        <source>这个存档最后由 %1 保存，早于 %2：请用 %2 或更新的版本打开它</source>
+        <translation>This world was last saved by %1, older than %2: open it in %2 or later</translation>
+    </message>
+    <message>
+        <source>这个存档最后由 %1 保存，晚于 %2：本数据包没有在这个版本上检查过</source>
+        <translation>This world was last saved by %1, newer than %2: the pack has not been checked against that release</translation>
+    </message>
+    <message>
+        <source>%1，版本 %2</source>
+        <translation>%1, version %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>添加的文件夹 %1</source>
+        <translation>Added folder %1</translation>
+    </message>
+    <message>
+        <source>服务器 %1</source>
+        <translation>Server %1</translation>
+    </message>
+    <message>
+        <source>添加的实例</source>
+        <translation>Added instance</translation>
+    </message>
+    <message>
+        <source>官方启动器 %1</source>
+        <translation>Official launcher %1</translation>
+    </message>
+    <message>
+        <source>官方启动器（Flatpak）%1</source>
+        <translation>Official launcher (Flatpak) %1</translation>
+    </message>
+    <message>
+        <source>Prism Launcher（Flatpak）</source>
+        <translation>Prism Launcher (Flatpak)</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
     </message>
 </context>
 </TS>

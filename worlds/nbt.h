@@ -15,7 +15,7 @@ struct LevelData {
     qint64 lastPlayed = 0;      // Data.LastPlayed, ms since the epoch
     QString versionName;        // Data.Version.Name; absent before 1.9
     int dataVersion = -1;       // Data.DataVersion; -1 when absent
-    bool hardcore = false;      // Data.hardcore
+    bool hardcore = false;      // Data.hardcore; from 26.1 on Data.difficulty_settings.hardcore
     QStringList enabledPacks;   // Data.DataPacks.Enabled
     QStringList disabledPacks;  // Data.DataPacks.Disabled
 };
@@ -30,5 +30,12 @@ struct LevelRead {
     LevelData data;
 };
 LevelRead readLevelData(const QByteArray &fileBytes);
+// The same, its reasons naming the file read (level.dat_old, a path).
+LevelRead readLevelData(const QByteArray &fileBytes, const QString &fileName);
+
+// A level.dat is a few KB; what inflates beyond this is refused as it inflates.
+inline constexpr qint64 kMaxInflatedLevelBytes = 64 << 20;
+// Deeper nesting than any level.dat holds; refused, never recursed into.
+inline constexpr int kMaxNbtDepth = 512;
 
 }  // namespace worlds
