@@ -19,10 +19,10 @@ enum Column { Name, Source, Release, LastPlayed, Open, Verdict, Columns };
 }  // namespace
 
 WorldsDialog::WorldsDialog(session::Session &session, const worlds::Places &places, QWidget *parent)
-    : QDialog(parent), m_session(session), m_places(places), m_searchState(new QLabel(this)),
-      m_view(new QTreeWidget(this)), m_archive(new QLabel(this)), m_message(new QLabel(this)),
-      m_addFolder(new QPushButton(tr("添加文件夹…"), this)), m_install(new QPushButton(tr("安装"), this)),
-      m_buttons(new QDialogButtonBox(this))
+    : QDialog(parent), m_session(session), m_places(places), m_listing(new session::WorldListing(this)),
+      m_searchState(new QLabel(this)), m_view(new QTreeWidget(this)), m_archive(new QLabel(this)),
+      m_message(new QLabel(this)), m_addFolder(new QPushButton(tr("添加文件夹…"), this)),
+      m_install(new QPushButton(tr("安装"), this)), m_buttons(new QDialogButtonBox(this))
 {
     setObjectName(QStringLiteral("worldsDialog"));
     setWindowTitle(tr("安装到存档"));
@@ -79,7 +79,7 @@ WorldsDialog::WorldsDialog(session::Session &session, const worlds::Places &plac
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_addFolder, &QPushButton::clicked, this, &WorldsDialog::addFolder);
     connect(m_view, &QTreeWidget::itemSelectionChanged, this, &WorldsDialog::updateInstallButton);
-    connect(&m_listing, &session::WorldListing::finished, this, &WorldsDialog::showWorlds);
+    connect(m_listing, &session::WorldListing::finished, this, &WorldsDialog::showWorlds);
 
     resize(780, 360);
     list();
@@ -91,12 +91,12 @@ void WorldsDialog::list()
     m_view->clear();
     m_worlds.clear();
     updateInstallButton();
-    m_listing.start(session::withAddedFolders(m_places));
+    m_listing->start(session::withAddedFolders(m_places));
 }
 
 void WorldsDialog::showWorlds()
 {
-    m_worlds = m_listing.worlds();
+    m_worlds = m_listing->worlds();
     m_view->clear();
     const QColor muted = palette().color(QPalette::Disabled, QPalette::Text);
     for (const worlds::World &world : m_worlds) {

@@ -40,7 +40,7 @@ private:
 
     session::Session &m_session;
     worlds::Places m_places;
-    session::WorldListing m_listing;
+    session::WorldListing *m_listing;  // a child, so that it ends with the dialog
     QVector<worlds::World> m_worlds;
 
     QLabel *m_searchState;

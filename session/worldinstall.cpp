@@ -29,16 +29,6 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// MERGE: the install's own folders once it has them.
-QString backupsFolderOf(const QString &workingFolder)
-{
-    return QDir(workingFolder).filePath(QStringLiteral("backups"));
-}
-QString replacedFolderOf(const QString &workingFolder, const QString &worldFolder)
-{
-    return QDir(workingFolder).filePath(QStringLiteral("replaced/") + QFileInfo(worldFolder).fileName());
-}
-
 }  // namespace
 
 QStringList addedFolders()
@@ -205,7 +195,7 @@ QStringList installQuestions(const worlds::InstallPlan &plan, const worlds::Worl
                          "并替换 13 个计分项（players、dif、sec、sec_1、min、min_1、hour、hour_1、death、info、"
                          "deathF、HP、clock，连同其中的分数）。\n安装前会把存档的 level.dat 和 data/scoreboard.dat "
                          "备份到 %2。\n要安装吗？")
-                         .arg(worldName(world), shown(backupsFolderOf(plan.workingFolder)));
+                         .arg(worldName(world), shown(worlds::backupsFolder(plan.workingFolder)));
     }
     if (!plan.disabledEarlier.isEmpty()) {
         questions << QCoreApplication::translate(
@@ -213,7 +203,7 @@ QStringList installQuestions(const worlds::InstallPlan &plan, const worlds::Worl
                          "存档“%1”的数据包列表停用了本工具较早的数据包 %2。安装会把它从 datapacks 里取出，"
                          "保存在 %3，换上新的数据包。\n要安装吗？")
                          .arg(worldName(world), plan.disabledEarlier.join(QStringLiteral("、")),
-                              shown(replacedFolderOf(plan.workingFolder, plan.worldFolder)));
+                              shown(worlds::replacedFolder(plan.workingFolder, plan.worldFolder)));
     }
     return questions;
 }
@@ -230,6 +220,8 @@ QString installedMessage(const worlds::World &world, const worlds::InstallPlan &
         lines << QCoreApplication::translate("WorldInstall", "较早的数据包保存在 %1").arg(shown(kept));
     for (const QString &backup : report.backups)
         lines << QCoreApplication::translate("WorldInstall", "备份：%1").arg(shown(backup));
+    if (!report.restore.isEmpty())
+        lines << report.restore;
     if (!report.nextStep.isEmpty())
         lines << report.nextStep;
     else if (plan.open == worlds::OpenState::Open)
