@@ -20,14 +20,18 @@ enum Column { Name, Source, Release, LastPlayed, Open, Verdict, Columns };
 
 WorldsDialog::WorldsDialog(session::Session &session, const worlds::Places &places, QWidget *parent)
     : QDialog(parent), m_session(session), m_places(places), m_listing(new session::WorldListing(this)),
-      m_searchState(new QLabel(this)), m_view(new QTreeWidget(this)), m_archive(new QLabel(this)),
-      m_message(new QLabel(this)), m_addFolder(new QPushButton(tr("添加文件夹…"), this)),
+      m_searchState(new QLabel(this)), m_view(new QTreeWidget(this)), m_details(new QLabel(this)),
+      m_archive(new QLabel(this)), m_message(new QLabel(this)), m_addFolder(new QPushButton(tr("添加文件夹…"), this)),
       m_install(new QPushButton(tr("安装"), this)), m_buttons(new QDialogButtonBox(this))
 {
     setObjectName(QStringLiteral("worldsDialog"));
     setWindowTitle(tr("安装到存档"));
     m_searchState->setObjectName(QStringLiteral("searchState"));
     m_view->setObjectName(QStringLiteral("worldsView"));
+    m_details->setObjectName(QStringLiteral("detailsLabel"));
+    // Room for the folder and a verdict of a line or two, so that choosing moves nothing.
+    m_details->setMinimumHeight(3 * fontMetrics().lineSpacing());
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_archive->setObjectName(QStringLiteral("archiveLabel"));
     m_message->setObjectName(QStringLiteral("messageLabel"));
     m_addFolder->setObjectName(QStringLiteral("addFolderButton"));
@@ -44,12 +48,11 @@ WorldsDialog::WorldsDialog(session::Session &session, const worlds::Places &plac
     const QString archive = m_session.archive();
     m_archive->setText(archive.isEmpty() ? tr("还没有生成压缩包：先在主窗口生成数据包。")
                                          : tr("要安装的压缩包：%1").arg(QDir::toNativeSeparators(archive)));
-    for (QLabel *label : {m_searchState, m_archive, m_message})
+    for (QLabel *label : {m_searchState, m_details, m_archive, m_message}) {
         label->setTextFormat(Qt::PlainText);
-    m_archive->setWordWrap(true);
-    m_archive->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     m_message->hide();
 
     // Install is the default: Enter on a chosen world installs; Esc closes.
@@ -66,6 +69,7 @@ WorldsDialog::WorldsDialog(session::Session &session, const worlds::Places &plac
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_searchState);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_details);
     layout->addWidget(m_archive);
     layout->addWidget(m_message);
     layout->addLayout(buttonRow);
@@ -161,6 +165,8 @@ const worlds::World *WorldsDialog::chosenWorld() const
 void WorldsDialog::updateInstallButton()
 {
     const worlds::World *world = chosenWorld();
+    m_details->setText(
+        world ? QDir::toNativeSeparators(world->folder) + QLatin1Char('\n') + session::verdictText(*world) : QString());
     m_install->setEnabled(!m_session.archive().isEmpty() && world && session::offered(*world));
 }
 
@@ -171,9 +177,14 @@ void WorldsDialog::install()
         return;
     const worlds::World world = *chosen;
     const auto outcome = m_session.installArchive(m_session.archive(), world, [this](const QString &question) {
-        return QMessageBox::question(this, tr("安装到存档"), question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
-            == QMessageBox::Yes;
+        // Buttons of its own: the toolkit's Yes and No would stay English in the Chinese window.
+        QMessageBox box(QMessageBox::Question, tr("安装到存档"), question, QMessageBox::NoButton, this);
+        QPushButton *agree = box.addButton(tr("安装"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(tr("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == agree;
     });
     if (outcome == session::Session::InstallOutcome::Declined)
         return;

@@ -45,6 +45,7 @@ private:
 
     QLabel *m_searchState;
     QTreeWidget *m_view;
+    QLabel *m_details;  // the chosen world's folder and whole verdict, which the view cuts short
     QLabel *m_archive;
     QLabel *m_message;
     QPushButton *m_addFolder;

@@ -211,23 +211,24 @@ QStringList installQuestions(const worlds::InstallPlan &plan, const worlds::Worl
 QString installedMessage(const worlds::World &world, const worlds::InstallPlan &plan,
                          const worlds::InstallReport &report)
 {
+    // What to do next right after where, since the status view shows only the first lines.
     QStringList lines;
-    lines << QCoreApplication::translate("WorldInstall", "已安装到存档“%1”：%2")
-                 .arg(worldName(world), shown(report.installed));
-    if (world.verdict == worlds::Verdict::FitsWithWarning)
-        lines << QCoreApplication::translate("WorldInstall", "注意：%1").arg(world.verdictReason);
-    for (const QString &kept : report.keptEarlier)
-        lines << QCoreApplication::translate("WorldInstall", "较早的数据包保存在 %1").arg(shown(kept));
-    for (const QString &backup : report.backups)
-        lines << QCoreApplication::translate("WorldInstall", "备份：%1").arg(shown(backup));
-    if (!report.restore.isEmpty())
-        lines << report.restore;
+    lines << QCoreApplication::translate("WorldInstall", "已安装到存档“%1”。").arg(worldName(world));
     if (!report.nextStep.isEmpty())
         lines << report.nextStep;
     else if (plan.open == worlds::OpenState::Open)
         lines << QCoreApplication::translate("WorldInstall", "存档正在游戏中打开：在游戏里执行 /reload。");
     else
         lines << QCoreApplication::translate("WorldInstall", "下次进入存档时数据包就会生效，不需要别的操作。");
+    if (world.verdict == worlds::Verdict::FitsWithWarning)
+        lines << QCoreApplication::translate("WorldInstall", "注意：%1").arg(world.verdictReason);
+    lines << QCoreApplication::translate("WorldInstall", "压缩包：%1").arg(shown(report.installed));
+    for (const QString &kept : report.keptEarlier)
+        lines << QCoreApplication::translate("WorldInstall", "较早的数据包保存在 %1").arg(shown(kept));
+    for (const QString &backup : report.backups)
+        lines << QCoreApplication::translate("WorldInstall", "备份：%1").arg(shown(backup));
+    if (!report.restore.isEmpty())
+        lines << report.restore;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -44,25 +44,33 @@ QStringList archivesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("Oskenda*by_Velmaro.zip")}, QDir::Files, QDir::Name);
 }
 
-// Answers the next message box the window shows with `button`, keeping its
-// text; the box is modal, so the answer is given from the event loop it runs.
+// Answers each message box the window shows with its button of `role`,
+// keeping its text; the box is modal, so the answer is given from the event
+// loop it runs.
 class Answerer : public QObject {
 public:
-    explicit Answerer(QMessageBox::StandardButton button) : m_button(button)
+    explicit Answerer(QMessageBox::ButtonRole role) : m_role(role)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
             m_questions << box->text();
-            box->button(m_button)->click();
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == m_role) {
+                    button->click();
+                    return;
+                }
+            }
+            box->reject();
+            m_questions << QStringLiteral("(no button of that role)");
         });
         m_poll.start(0);
     }
     const QStringList &questions() const { return m_questions; }
 
 private:
-    QMessageBox::StandardButton m_button;
+    QMessageBox::ButtonRole m_role;
     QTimer m_poll;
     QStringList m_questions;
 };
@@ -213,7 +221,7 @@ void tst_WorldInstallWindow::secondGenerationReplacesTheFirstInTheWorld()
         WorldsDialog *dialog = openDialog();
         QVERIFY(dialog);
         dialog->findChild<QTreeWidget *>()->setCurrentItem(row(dialog, QStringLiteral("Challenge")));
-        Answerer yes(QMessageBox::Yes);
+        Answerer yes(QMessageBox::AcceptRole);
         dialog->findChild<QPushButton *>(QStringLiteral("installButton"))->click();
         // The first install into the world asks, saying what the first run's start resets and where the backups go.
         QCOMPARE(yes.questions().size(), 1);
@@ -235,7 +243,7 @@ void tst_WorldInstallWindow::secondGenerationReplacesTheFirstInTheWorld()
         WorldsDialog *dialog = openDialog();
         QVERIFY(dialog);
         dialog->findChild<QTreeWidget *>()->setCurrentItem(row(dialog, QStringLiteral("Challenge")));
-        Answerer yes(QMessageBox::Yes);
+        Answerer yes(QMessageBox::AcceptRole);
         dialog->findChild<QPushButton *>(QStringLiteral("installButton"))->click();
         // A world that runs a pack of this tool already: nothing to ask.
         QCOMPARE(yes.questions(), QStringList());
@@ -257,7 +265,7 @@ void tst_WorldInstallWindow::declinedFirstInstallChangesNothing()
     WorldsDialog *dialog = openDialog();
     QVERIFY(dialog);
     dialog->findChild<QTreeWidget *>()->setCurrentItem(row(dialog, QStringLiteral("Challenge")));
-    Answerer no(QMessageBox::No);
+    Answerer no(QMessageBox::RejectRole);
     dialog->findChild<QPushButton *>(QStringLiteral("installButton"))->click();
     QCOMPARE(no.questions().size(), 1);
     QVERIFY(dialog->isVisible());

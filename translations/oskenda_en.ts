@@ -195,6 +195,105 @@ Your contract level is </translation>
     </message>
 </context>
 <context>
+    <name>Install</name>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation type="unfinished">Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 是一个链接，但它指向的位置不存在；请把它换成普通文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 是一个指向存档之外（%2）的链接，本工具不会把数据包装到存档之外；请把它换成普通文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 是一个文件，不是文件夹；请移走它后再安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件夹 %1：没有写入权限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取其中的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法把 %1 改名为 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法把 %1 从数据包文件夹里移走</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入存档即可，数据包在载入存档时开始运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档正在游戏中打开：在游戏里执行 /reload，新的数据包即开始运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档正在游戏中打开的话，在游戏里执行 /reload；没有打开的话，进入存档即可。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个存档停用过同名的数据包，游戏会让它保持停用：在游戏里执行 /datapack enable &quot;%1&quot; 启用它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到要安装的压缩包 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不是数据包压缩文件（.zip）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不是本工具生成的数据包，不能安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到存档文件夹 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不是 Java 版的存档文件夹：里面没有 level.dat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到工作文件夹 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包文件夹里已有 %1，但它不是本工具生成的数据包；请先移走它再安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档 %1 正在游戏中打开，游戏占用着其中的数据包压缩文件：请先退出这个存档（回到标题画面），再安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档 %1 在检查之后有了变化；请重新选择这个存档再安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要恢复开局前的存档设置和计分板：退出存档后，把 %1 里的文件按原来的位置复制回存档文件夹 %2（覆盖同名文件）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>它不是能读的压缩文件（可能已损坏）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LevelData</name>
     <message>
         <source>%1 已损坏（%2）</source>
@@ -842,10 +941,6 @@ Install?</translation>
 Install?</translation>
     </message>
     <message>
-        <source>已安装到存档“%1”：%2</source>
-        <translation>Installed into the world “%1”: %2</translation>
-    </message>
-    <message>
         <source>注意：%1</source>
         <translation>Note: %1</translation>
     </message>
@@ -873,79 +968,13 @@ Install?</translation>
         <source>无法安装到存档“%1”（%2）：%3</source>
         <translation>Cannot install into the world “%1” (%2): %3</translation>
     </message>
-</context>
-<context>
-    <name>WorldsDialog</name>
     <message>
-        <source>添加文件夹…</source>
-        <translation>Add a folder…</translation>
+        <source>已安装到存档“%1”。</source>
+        <translation>Installed into the world “%1”.</translation>
     </message>
     <message>
-        <source>安装</source>
-        <translation>Install</translation>
-    </message>
-    <message>
-        <source>安装到存档</source>
-        <translation>Install into a world</translation>
-    </message>
-    <message>
-        <source>名称</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>来源</source>
-        <translation>Source</translation>
-    </message>
-    <message>
-        <source>版本</source>
-        <translation>Release</translation>
-    </message>
-    <message>
-        <source>上次游玩</source>
-        <translation>Last played</translation>
-    </message>
-    <message>
-        <source>游戏中</source>
-        <translation>In the game</translation>
-    </message>
-    <message>
-        <source>判定</source>
-        <translation>Verdict</translation>
-    </message>
-    <message>
-        <source>还没有生成压缩包：先在主窗口生成数据包。</source>
-        <translation>No archive generated yet: generate the data pack in the main window first.</translation>
-    </message>
-    <message>
-        <source>要安装的压缩包：%1</source>
-        <translation>Archive to install: %1</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>正在查找存档…</source>
-        <translation>Looking for worlds…</translation>
-    </message>
-    <message>
-        <source>没有找到存档。存档在别的地方时，用“添加文件夹…”添加它的游戏文件夹或存档文件夹。</source>
-        <translation>No world found. If your worlds are elsewhere, add their game folder or world folder with “Add a folder…”.</translation>
-    </message>
-    <message>
-        <source>找到 %1 个存档。选一个可以安装的存档：</source>
-        <translation>%1 worlds found. Choose one that can be installed:</translation>
-    </message>
-    <message>
-        <source>添加游戏文件夹、存档文件夹或服务器文件夹</source>
-        <translation>Add a game folder, a world folder or a server folder</translation>
-    </message>
-</context>
-<context>
-    <name>mywindow</name>
-    <message>
-        <source>安装到存档…</source>
-        <translation>Install into a world…</translation>
+        <source>压缩包：%1</source>
+        <translation>Archive: %1</translation>
     </message>
 </context>
 <context>
@@ -1029,6 +1058,84 @@ Install?</translation>
     <message>
         <source>%1；%2</source>
         <translation>%1; %2</translation>
+    </message>
+</context>
+<context>
+    <name>WorldsDialog</name>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>Add a folder…</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>安装到存档</source>
+        <translation>Install into a world</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>上次游玩</source>
+        <translation>Last played</translation>
+    </message>
+    <message>
+        <source>游戏中</source>
+        <translation>In the game</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>还没有生成压缩包：先在主窗口生成数据包。</source>
+        <translation>No archive generated yet: generate the data pack in the main window first.</translation>
+    </message>
+    <message>
+        <source>要安装的压缩包：%1</source>
+        <translation>Archive to install: %1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在查找存档…</source>
+        <translation>Looking for worlds…</translation>
+    </message>
+    <message>
+        <source>没有找到存档。存档在别的地方时，用“添加文件夹…”添加它的游戏文件夹或存档文件夹。</source>
+        <translation>No world found. If your worlds are elsewhere, add their game folder or world folder with “Add a folder…”.</translation>
+    </message>
+    <message>
+        <source>找到 %1 个存档。选一个可以安装的存档：</source>
+        <translation>%1 worlds found. Choose one that can be installed:</translation>
+    </message>
+    <message>
+        <source>添加游戏文件夹、存档文件夹或服务器文件夹</source>
+        <translation>Add a game folder, a world folder or a server folder</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>mywindow</name>
+    <message>
+        <source>安装到存档…</source>
+        <translation>Install into a world…</translation>
     </message>
 </context>
 </TS>
