@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { Name, Source, Release, LastPlayed, Open, Verdict, Columns };
@@ -118,8 +120,11 @@ void WorldsDialog::showWorlds()
                 item->setForeground(column, muted);
         }
     }
-    for (int column = 0; column < Verdict; ++column)
+    // A long folder in the source would push the verdict out of sight; the tooltip and the details hold it whole.
+    for (int column = 0; column < Verdict; ++column) {
         m_view->resizeColumnToContents(column);
+        m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), m_view->width() / 3));
+    }
     m_searchState->setText(m_worlds.isEmpty()
                                ? tr("没有找到存档。存档在别的地方时，用“添加文件夹…”添加它的游戏文件夹或存档文件夹。")
                                : tr("找到 %1 个存档。选一个可以安装的存档：").arg(m_worlds.size()));
