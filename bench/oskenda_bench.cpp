@@ -6,6 +6,7 @@
 #include "output/generation.h"
 #include "releases/overlays.h"
 #include "session/appstate.h"
+#include "worlds/worlds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "nbtwriter.h"
 #include "testsupport.h"
 
 // Every sync the process makes passes here on its way to the C library, so
@@ -303,6 +305,71 @@ private:
     std::map<std::string, std::vector<double>> m_seconds;
 };
 
+// 500 worlds across 20 game folders, as a player with several launchers has
+// them: the official folder, Prism instances, Modrinth profiles and added
+// folders with version isolation; each world with a datapacks folder holding
+// one archive and a session.lock, as the game leaves them.
+constexpr int kGameFolders = 20;
+constexpr int kWorldsPerFolder = 25;
+
+bool writeBenchFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+bool fillSaves(const QString &saves, int folder)
+{
+    for (int i = 0; i < kWorldsPerFolder; ++i) {
+        nbtwriter::Level level;
+        level.name = QStringLiteral("World %1-%2").arg(folder).arg(i);
+        const QString world = saves + QStringLiteral("/World %1").arg(i);
+        if (!writeBenchFile(world + QStringLiteral("/level.dat"), nbtwriter::levelDat(level))
+            || !writeBenchFile(world + QStringLiteral("/session.lock"), QByteArray("\xe2\x98\x83"))
+            || !writeBenchFile(world + QStringLiteral("/datapacks/Oskenda13by_Velmaro.zip"), QByteArray(2048, 'z')))
+            return false;
+    }
+    return true;
+}
+
+worlds::Places g_worldsPlaces;
+
+bool buildWorldsTree(QTemporaryDir &dir)
+{
+    g_worldsPlaces.home = dir.filePath(QStringLiteral("home"));
+    int folder = 0;
+    bool ok = fillSaves(g_worldsPlaces.home + QStringLiteral("/.minecraft/saves"), folder++);
+    const QString prism = g_worldsPlaces.home + QStringLiteral("/.local/share/PrismLauncher/instances");
+    for (int i = 0; ok && i < 9; ++i) {
+        const QString instance = prism + QStringLiteral("/instance%1").arg(i);
+        ok = writeBenchFile(instance + QStringLiteral("/mmc-pack.json"),
+                            R"({"components": [{"uid": "net.minecraft", "version": "1.20.1"}]})")
+            && fillSaves(instance + QStringLiteral("/minecraft/saves"), folder++);
+    }
+    for (int i = 0; ok && i < 5; ++i)
+        ok = fillSaves(g_worldsPlaces.home
+                           + QStringLiteral("/.local/share/ModrinthApp/profiles/Profile %1/saves").arg(i),
+                       folder++);
+    for (int i = 0; ok && i < 5; ++i) {
+        const QString game = dir.filePath(QStringLiteral("added%1/.minecraft").arg(i));
+        ok = writeBenchFile(game + QStringLiteral("/versions/1.20.1/1.20.1.json"), R"({"id": "1.20.1"})")
+            && fillSaves(game + QStringLiteral("/versions/1.20.1/saves"), folder++);
+        g_worldsPlaces.added << game;
+    }
+    return ok && folder == kGameFolders;
+}
+
+void listingWorlds(benchmark::State &state)
+{
+    size_t found = 0;
+    for (auto _ : state)
+        found = worlds::listWorlds(g_worldsPlaces).size();
+    if (found != size_t(kGameFolders * kWorldsPerFolder))
+        state.SkipWithError("the listing did not find every world");
+    state.counters["worlds"] = double(found);
+}
+
 std::string cpuModel()
 {
     std::ifstream cpuinfo("/proc/cpuinfo");
@@ -397,6 +464,14 @@ int main(int argc, char *argv[])
     benchmark::AddCustomContext("syncs per generation", std::to_string(syncs));
     benchmark::AddCustomContext("syncs of the floor", std::to_string(g_generatedFiles.size() + 1));
 
+    QTemporaryDir worldsTree;
+    if (!worldsTree.isValid() || !buildWorldsTree(worldsTree)) {
+        std::fprintf(stderr, "oskenda_bench: cannot build the worlds' tree\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("worlds/list/500-in-20-folders", listingWorlds)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("generation/full", fullGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/packArchive", packingAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("generation/floor", floorGeneration)->Unit(benchmark::kMicrosecond)->UseRealTime();

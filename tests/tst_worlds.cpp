@@ -380,6 +380,7 @@ void tst_Worlds::listing_data()
                "home/.minecraft/versions/1.20.1/saves/W | Fits | 1.20.1 | 版本 1.20.1 | ",
                "home/.minecraft/versions/26.4/saves/New | Warning | 26.4 | 版本 26.4 | 晚于 26.3",
                "home/.minecraft/versions/Fabric/saves/F | Fits | 1.20.4 | 版本 Fabric | ",
+               "home/.minecraft/versions/Forge/saves/G | Fits | 1.20.1 | 版本 Forge | ",
                "home/.minecraft/versions/HMCL/saves/H | Refused | 1.16.1 | 版本 HMCL | 早于 1.16.2",
                "home/.minecraft/versions/PCL/saves/P | Fits | 26.1 | 版本 PCL | ",
                "home/.minecraft/versions/mystery/saves/M | Warning |  | 版本 mystery | 请用 1.16.2 或更新的版本打开它",
@@ -409,6 +410,7 @@ void tst_Worlds::listing_data()
                                     << QStringList{
                                            "server/survival | Fits |  | 服务器 | ",
                                            "server2/world | Fits |  | 服务器 | ",
+                                           "server3/世界 一 | Fits |  | 服务器 | ",
                                        };
     QTest::newRow("added world, saves folder, instance, game folder")
         << "added"
@@ -479,6 +481,10 @@ void tst_Worlds::listing()
         version(QStringLiteral("26.4"), R"({"id": "26.4"})", QStringLiteral("New"), Level());
         version(QStringLiteral("Fabric"), R"({"id": "Fabric", "inheritsFrom": "1.20.4"})", QStringLiteral("F"),
                 Level());
+        version(
+            QStringLiteral("Forge"),
+            R"({"id": "Forge", "arguments": {"game": ["--fml.forgeVersion", "47.2.0", "--fml.mcVersion", "1.20.1"]}})",
+            QStringLiteral("G"), Level());
         version(QStringLiteral("HMCL"), R"({"id": "HMCL", "patches": [{"id": "fabric", "version": "0.15.0"},
                                               {"id": "game", "version": "1.16.1"}]})",
                 QStringLiteral("H"), Level());
@@ -529,7 +535,12 @@ void tst_Worlds::listing()
         QVERIFY(writeWorld(root + QStringLiteral("/server/world")));
         QVERIFY(writeFile(root + QStringLiteral("/server2/server.properties"), "motd=A Minecraft Server\n"));
         QVERIFY(writeWorld(root + QStringLiteral("/server2/world")));
-        places.added = QStringList{root + QStringLiteral("/server"), root + QStringLiteral("/server2")};
+        // Java's properties: spaces around the separator, \\u escapes, comments.
+        QVERIFY(writeFile(root + QStringLiteral("/server3/server.properties"),
+                          "#level-name=commented\nlevel-name = \\u4E16\\u754C\\ \\u4E00\n"));
+        QVERIFY(writeWorld(root + QString::fromUtf8("/server3/世界 一")));
+        places.added = QStringList{root + QStringLiteral("/server"), root + QStringLiteral("/server2"),
+                                   root + QStringLiteral("/server3")};
     } else if (layout == QLatin1String("added")) {
         const QString added = root + QStringLiteral("/added");
         QVERIFY(writeWorld(added + QStringLiteral("/one")));

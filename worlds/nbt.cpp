@@ -240,7 +240,7 @@ bool Walk::value(unsigned char type, Place place)
             return truncated();
         const quint64 raw = bigEndian(width);
         if (place == Place::Hardcore && type == Byte)
-            m_data.hardcore = raw != 0;
+            m_data.hardcore = m_data.hardcore || raw != 0;  // either place, 26.1 on or before
         else if (place == Place::LastPlayed && type == Long)
             m_data.lastPlayed = qint64(raw);
         else if (place == Place::DataVersion && type == Int)

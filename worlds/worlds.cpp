@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 
 #include <array>
 #include <cerrno>
@@ -123,33 +124,95 @@ QJsonObject readJsonObject(const QString &path)
     return QJsonDocument::fromJson(read.bytes).object();
 }
 
-// The values of `key=value` lines (INI files, Java properties), first one wins.
-QString readKey(const QString &path, const QString &key)
+// A value of an INI file as Prism Launcher writes them (QSettings' INI
+// format, UTF-8), where the file is small enough to be one of its own.
+QString iniValue(const QString &path, const QString &key)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxConfigBytes)
+        return {};
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    return settings.value(key).toString();
+}
+
+// A value of a Java properties file (server.properties): `key=value`,
+// `key: value` or `key value`, with Java's escapes (a world named in Chinese
+// may stand as \uXXXX). The server reads it as UTF-8, else as Latin-1.
+QString propertyValue(const QString &path, const QString &key)
 {
     const FileRead read = readBounded(path, QFileInfo(path).fileName(), kMaxConfigBytes);
     if (!read.error.isEmpty())
         return {};
-    for (const QByteArray &rawLine : read.bytes.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(key + QLatin1Char('=')))
-            return line.mid(key.size() + 1).trimmed();
+    QString text = QString::fromUtf8(read.bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(read.bytes);
+    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('!')))
+            continue;
+        int end = 0;
+        while (end < line.size() && line.at(end) != QLatin1Char('=') && line.at(end) != QLatin1Char(':')
+               && !line.at(end).isSpace())
+            end += line.at(end) == QLatin1Char('\\') ? 2 : 1;
+        if (line.left(end) != key)
+            continue;
+        int at = end;
+        while (at < line.size() && line.at(at).isSpace())
+            ++at;
+        if (at < line.size() && (line.at(at) == QLatin1Char('=') || line.at(at) == QLatin1Char(':')))
+            ++at;
+        while (at < line.size() && line.at(at).isSpace())
+            ++at;
+        QString value;
+        for (int i = at; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c != QLatin1Char('\\') || i + 1 >= line.size()) {
+                value.append(c);
+                continue;
+            }
+            const QChar e = line.at(++i);
+            if (e == QLatin1Char('u')) {
+                bool ok = false;
+                const QString digits = line.mid(i + 1, 4);
+                const ushort unit = digits.toUShort(&ok, 16);
+                if (ok && digits.size() == 4) {
+                    value.append(QChar(unit));
+                    i += 4;
+                    continue;
+                }
+            }
+            value.append(e == QLatin1Char('t')       ? QChar(QLatin1Char('\t'))
+                             : e == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                                                     : e);
+        }
+        return value;
     }
     return {};
 }
 
-// A release name the JSON of a version folder gives: HMCL's patch "game",
-// PCL's clientVersion, a modded version's inheritsFrom, the id; the first
-// that is a release.
+// The release a version folder's JSON names, in the order PCL reads it
+// (ModMinecraft.vb): PCL's own clientVersion, HMCL's patch "game", a Forge
+// version's --fml.mcVersion argument, a modded version's jar or inheritsFrom,
+// then the id; the first of them that is a release.
 QString releaseOfVersionJson(const QJsonObject &json)
 {
-    QStringList candidates;
+    QStringList candidates{json.value(QStringLiteral("clientVersion")).toString()};
     for (const QJsonValue &patch : json.value(QStringLiteral("patches")).toArray()) {
         const QJsonObject p = patch.toObject();
         if (p.value(QStringLiteral("id")).toString() == QLatin1String("game"))
             candidates << p.value(QStringLiteral("version")).toString();
     }
-    candidates << json.value(QStringLiteral("clientVersion")).toString()
-               << json.value(QStringLiteral("inheritsFrom")).toString() << json.value(QStringLiteral("id")).toString();
+    const QJsonArray arguments =
+        json.value(QStringLiteral("arguments")).toObject().value(QStringLiteral("game")).toArray();
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i).toString() == QLatin1String("--fml.mcVersion"))
+            candidates << arguments.at(i + 1).toString();
+    }
+    const QString inherits = json.value(QStringLiteral("inheritsFrom")).toString();
+    if (!inherits.isEmpty())
+        candidates << json.value(QStringLiteral("jar")).toString() << inherits;
+    candidates << json.value(QStringLiteral("id")).toString();
     for (const QString &candidate : candidates) {
         if (!candidate.isEmpty() && releasePosition(candidate) != ReleasePosition::Unknown)
             return candidate;
@@ -269,7 +332,12 @@ void judge(World &world)
 
 QString canonical(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // Windows takes a name in any case: C:\Users\A\.minecraft is c:\users\a\.MINECRAFT.
+    return QFileInfo(path).canonicalFilePath().toLower();
+#else
     return QFileInfo(path).canonicalFilePath();
+#endif
 }
 
 class Lister {
@@ -314,7 +382,7 @@ public:
     // prismlauncher.cfg may name.
     void prismRoot(const QString &root, const QString &label)
     {
-        QString instances = readKey(root + QStringLiteral("/prismlauncher.cfg"), QStringLiteral("InstanceDir"));
+        QString instances = iniValue(root + QStringLiteral("/prismlauncher.cfg"), QStringLiteral("InstanceDir"));
         if (instances.isEmpty())
             instances = QStringLiteral("instances");
         if (QDir::isRelativePath(instances))
@@ -325,7 +393,7 @@ public:
 
     void prismInstance(const QString &instance, const QString &label)
     {
-        QString name = readKey(instance + QStringLiteral("/instance.cfg"), QStringLiteral("name"));
+        QString name = iniValue(instance + QStringLiteral("/instance.cfg"), QStringLiteral("name"));
         if (name.isEmpty())
             name = QFileInfo(instance).fileName();
         // The game folder is minecraft/, or .minecraft/ where only that exists.
@@ -354,7 +422,7 @@ public:
         if (isFile(folder + QStringLiteral("/level.dat")) || isFile(folder + QStringLiteral("/level.dat_old"))) {
             world(folder, source, QString());
         } else if (isFile(folder + QStringLiteral("/server.properties"))) {
-            QString level = readKey(folder + QStringLiteral("/server.properties"), QStringLiteral("level-name"));
+            QString level = propertyValue(folder + QStringLiteral("/server.properties"), QStringLiteral("level-name"));
             if (level.isEmpty())
                 level = QStringLiteral("world");
             world(QDir::cleanPath(QDir(folder).absoluteFilePath(level)),
@@ -429,7 +497,7 @@ Places Places::ofThisMachine(const QStringList &added)
     places.home = QDir::homePath();
     places.appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
     places.localAppData = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
-    // The base directory specification ignores relative paths.
+    // The XDG base directory rules ignore a relative path.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     places.xdgDataHome = QDir::isAbsolutePath(dataHome) ? dataHome : QString();
     const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
