@@ -206,6 +206,11 @@ Result<QString> keep(const PackOfThisTool &pack, const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return cannotCreateFolder(folder);
+    if (!pack.folder) {
+        QFile file(pack.path);
+        if (!file.open(QIODevice::ReadOnly))
+            return cannotRead(pack.path, file.errorString());
+    }
     const QByteArray digest = digestOf(pack.path);
     if (digest.isEmpty())
         return cannotRead(pack.path, QCoreApplication::translate("Install", "无法读取其中的文件"));
@@ -271,9 +276,17 @@ QString asideName(const QString &path)
     return generate::fromFileSystemName(generate::temporaryName(generate::fileSystemName(path)));
 }
 
+// Right after a rename failed: why, as far as the system says.
 Error cannotTakeOut(const QString &path)
 {
-    return Error{QCoreApplication::translate("Install", "无法把 %1 从数据包文件夹里移走").arg(quoted(path)),
+#ifdef Q_OS_WIN
+    // Qt's rename keeps no error code there; a file the game holds open is the usual cause.
+    const QString reason = QCoreApplication::translate("Install", "它可能正被游戏占用，请先退出这个存档再安装");
+#else
+    const QString reason =
+        errno != 0 ? platform::systemReason(errno) : QCoreApplication::translate("Install", "系统没有给出原因");
+#endif
+    return Error{QCoreApplication::translate("Install", "无法把 %1 从数据包文件夹里移走：%2").arg(quoted(path), reason),
                  ErrorKind::Io};
 }
 
@@ -285,14 +298,17 @@ Result<SetAside> setAside(const PackOfThisTool &pack)
     if (realFolder) {
         meta = below(pack.path, QStringLiteral("pack.mcmeta"));
         const QString metaAside = asideName(meta);
+        errno = 0;
         if (!QDir().rename(meta, metaAside))
             return cannotTakeOut(pack.path);
         aside.metaAside = below(aside.aside, QFileInfo(metaAside).fileName());
     }
+    errno = 0;
     if (!QDir().rename(pack.path, aside.aside)) {
+        const Error failed = cannotTakeOut(pack.path);
         if (realFolder)
             QDir().rename(below(pack.path, QFileInfo(aside.metaAside).fileName()), meta);
-        return cannotTakeOut(pack.path);
+        return failed;
     }
     return aside;
 }
@@ -422,7 +438,9 @@ Result<InstallPlan> planInstall(const QString &archive, const QString &worldFold
                                                  "数据包文件夹里已有 %1，但它不是本工具生成的数据包；请先移走它再安装")
                          .arg(quoted(standing.filePath())),
                      ErrorKind::Input};
-    plan.firstInstall = plan.earlier.isEmpty();
+    // A damaged file of our name tells nothing of a run the world holds.
+    plan.firstInstall = std::none_of(plan.earlier.cbegin(), plan.earlier.cend(),
+                                     [](const PackOfThisTool &pack) { return !pack.damaged; });
     const QStringList disabled = disabledPacks(world);
     for (const PackOfThisTool &pack : plan.earlier) {
         if (disabled.contains(packId(pack.name)))
