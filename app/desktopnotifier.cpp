@@ -41,6 +41,17 @@ DesktopNotifier::DesktopNotifier(QObject *parent) : QObject(parent)
 
 void DesktopNotifier::announceArchive(const QString &archivePath)
 {
+    const QString path = QFileInfo(archivePath).absoluteFilePath();
+    announce(tr("数据包已生成"), QDir::toNativeSeparators(path), QFileInfo(path).absolutePath());
+}
+
+void DesktopNotifier::announceInstall(const QString &installedPath, const QString &message)
+{
+    announce(tr("数据包已安装到存档"), message, QFileInfo(installedPath).absolutePath());
+}
+
+void DesktopNotifier::announce(const QString &summary, const QString &body, const QString &folder)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -55,20 +66,20 @@ void DesktopNotifier::announceArchive(const QString &archivePath)
     const QDBusMessage ask =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
     auto *call = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
-    const QString path = QFileInfo(archivePath).absoluteFilePath();
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher *answered) {
-        answered->deleteLater();
-        const QDBusPendingReply<QStringList> capabilities = *answered;
-        if (capabilities.isError())
-            return;  // no notification service
-        notify(path, capabilities.value());
-    });
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, summary, body, folder](QDBusPendingCallWatcher *answered) {
+                answered->deleteLater();
+                const QDBusPendingReply<QStringList> capabilities = *answered;
+                if (capabilities.isError())
+                    return;  // no notification service
+                notify(summary, body, folder, capabilities.value());
+            });
 }
 
-void DesktopNotifier::notify(const QString &archivePath, const QStringList &capabilities)
+void DesktopNotifier::notify(const QString &summary, const QString &text, const QString &folder,
+                             const QStringList &capabilities)
 {
-    const QString shown = QDir::toNativeSeparators(archivePath);
-    const QString body = capabilities.contains(QStringLiteral("body-markup")) ? shown.toHtmlEscaped() : shown;
+    const QString body = capabilities.contains(QStringLiteral("body-markup")) ? text.toHtmlEscaped() : text;
     QStringList actions;
     if (capabilities.contains(QStringLiteral("actions")))
         actions = QStringList{kDefaultAction, tr("打开文件夹"), kOpenFolderAction, tr("打开文件夹")};
@@ -78,10 +89,8 @@ void DesktopNotifier::notify(const QString &archivePath, const QStringList &capa
         hints.insert(QStringLiteral("desktop-entry"), entry);
 
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    message << tr("Oskenda生成器-Velmaro") << uint(0) << entry << tr("数据包已生成") << body << actions << hints
-            << int(-1);
+    message << tr("Oskenda生成器-Velmaro") << uint(0) << entry << summary << body << actions << hints << int(-1);
     auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
-    const QString folder = QFileInfo(archivePath).absolutePath();
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, folder](QDBusPendingCallWatcher *answered) {
         answered->deleteLater();
         const QDBusPendingReply<uint> id = *answered;
@@ -107,6 +116,7 @@ void announceArchivesOf(mywindow &window)
 {
     auto *notifier = new DesktopNotifier(&window);
     QObject::connect(&window, &mywindow::archiveWritten, notifier, &DesktopNotifier::announceArchive);
+    QObject::connect(&window, &mywindow::archiveInstalled, notifier, &DesktopNotifier::announceInstall);
 }
 
 namespace {

@@ -19,13 +19,17 @@ public:
 
     // Returns at once; the service is asked without waiting for its answer.
     void announceArchive(const QString &archivePath);
+    // After an install into a world: the status view's message, with an
+    // action that opens the world's datapacks folder.
+    void announceInstall(const QString &installedPath, const QString &message);
 
 private Q_SLOTS:
     void actionInvoked(uint id, const QString &action);
     void notificationClosed(uint id, uint reason);
 
 private:
-    void notify(const QString &archivePath, const QStringList &capabilities);
+    void announce(const QString &summary, const QString &body, const QString &folder);
+    void notify(const QString &summary, const QString &body, const QString &folder, const QStringList &capabilities);
 
     QHash<uint, QString> m_folders;  // notification id -> the folder its action opens
     bool m_listening = false;

@@ -10,7 +10,15 @@ void DesktopNotifier::announceArchive(const QString &)
 {
 }
 
-void DesktopNotifier::notify(const QString &, const QStringList &)
+void DesktopNotifier::announceInstall(const QString &, const QString &)
+{
+}
+
+void DesktopNotifier::announce(const QString &, const QString &, const QString &)
+{
+}
+
+void DesktopNotifier::notify(const QString &, const QString &, const QString &, const QStringList &)
 {
 }
 

@@ -4,9 +4,11 @@
 #include "functions/functions.h"
 #include "functions/tick.h"
 #include "output/generation.h"
+#include "worldsdialog.h"
 
 #include <QAbstractButton>
 #include <QLCDNumber>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QThread>
 
@@ -21,9 +23,16 @@ AppState &currentState()
 
 }  // namespace
 
-mywindow::mywindow() : QMainWindow(nullptr), m_state(currentState()), m_session(m_state)
+mywindow::mywindow()
+    : QMainWindow(nullptr), m_state(currentState()), m_session(m_state),
+      m_worldPlaces(worlds::Places::ofThisMachine({}))
 {
     setupUi(this);
+    // Created after the form's widgets, so it is the last direct child; the
+    // room to its right is left for one more control.
+    installButton = new QPushButton(tr("安装到存档…"), this);
+    installButton->setObjectName(QStringLiteral("installButton"));
+    installButton->setGeometry(230, 400, 191, 31);
 
     for (const contracts::OptionWidget &option : contracts::kOptionWidgets) {
         auto *button = findChild<QAbstractButton *>(QLatin1String(option.objectName));
@@ -34,6 +43,19 @@ mywindow::mywindow() : QMainWindow(nullptr), m_state(currentState()), m_session(
         connect(button, &QAbstractButton::clicked, this, [this, code] { insertqx(code); });
     }
     connect(pushButton, &QAbstractButton::clicked, this, [this] { write(); });
+    connect(installButton, &QAbstractButton::clicked, this, [this] { installIntoWorld(); });
+}
+
+void mywindow::installIntoWorld()
+{
+    auto *dialog = new WorldsDialog(m_session, m_worldPlaces, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &WorldsDialog::installAttempted, this, [this](session::Session::InstallOutcome outcome) {
+        showStatusView();
+        if (outcome == session::Session::InstallOutcome::Installed)
+            emit archiveInstalled(m_session.installedArchive(), m_session.statusView());
+    });
+    dialog->open();
 }
 
 void mywindow::insertqx(int code)

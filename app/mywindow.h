@@ -5,8 +5,11 @@
 #include "session/appstate.h"
 #include "session/session.h"
 #include "ui_qxofminecraft.h"
+#include "worlds/worlds.h"
 
 #include <QMainWindow>
+
+class QPushButton;
 
 // The one window: the form on itself. A click calls the session's operation
 // and shows what it left in the views and the level display.
@@ -33,6 +36,15 @@ public:
     Status write_tick();
     Status zipDir(const QString &dirpath, const QString &outFullName);
 
+    // Opens the dialog that installs the last generated archive into a world.
+    void installIntoWorld();
+    // Where that dialog looks for worlds, besides the folders the player
+    // added: this machine's launchers unless a test names a fixture.
+    void setWorldPlaces(const worlds::Places &places) { m_worldPlaces = places; }
+
+    // Outside the form, in its free space below the multiplier row.
+    QPushButton *installButton;
+
     const Selection &selection() const { return m_session.selection(); }
     // Whether the last press of the generate button produced an archive.
     bool lastGenerationSucceeded() const { return m_session.lastGenerationSucceeded(); }
@@ -40,6 +52,9 @@ public:
 Q_SIGNALS:
     // After a generation that wrote the archive, with its path.
     void archiveWritten(const QString &archivePath);
+    // After an install into a world, with where the archive went and what
+    // the status view says.
+    void archiveInstalled(const QString &installedPath, const QString &message);
 
 private:
     void showSelectionView();
@@ -48,4 +63,5 @@ private:
 
     AppState &m_state;
     session::Session m_session;
+    worlds::Places m_worldPlaces;
 };

@@ -4,16 +4,21 @@
 #include "contracts/selection.h"
 #include "session/commandline.h"
 #include "session/session.h"
+#include "session/worldinstall.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace cli {
 
@@ -21,10 +26,13 @@ namespace {
 
 const QString kUsage = QStringLiteral("oskenda-cli [--report FILE] TOKEN...");
 const QString kGenerate = QStringLiteral("generate");
+const QString kInstallUsage = QStringLiteral(
+    "oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes]，或 oskenda-cli --install WORLD [--yes]");
+const QString kListUsage = QStringLiteral("oskenda-cli --list-worlds [--json]");
 
-Error usageError(const QString &reason)
+Error usageError(const QString &reason, const QString &usage = kUsage)
 {
-    return Error{QStringLiteral("%1。用法：%2").arg(reason, kUsage)};
+    return Error{QStringLiteral("%1。用法：%2").arg(reason, usage)};
 }
 
 // The argument as a one-line text: a control character shows as its escape.
@@ -88,10 +96,18 @@ QString helpText()
                    "  generate                        clicks the generate button\n"
                    "  --report FILE                   at the end, writes the selection, both views, the level display "
                    "and the checked options as JSON into FILE\n"
+                   "  --install WORLD                 after the tokens, installs the archive of their last generation "
+                   "into WORLD; without tokens, the newest Oskenda*by_Velmaro.zip of the current folder (WORLD: a "
+                   "world's folder, or the folder name of one world --list-worlds lists)\n"
+                   "  --yes                           agrees to what the install asks (the first install into a world, "
+                   "an earlier pack the world has disabled); without it only a terminal is asked\n"
+                   "  --list-worlds                   lists the worlds found, one per line: name, source, release, "
+                   "last played, verdict, open or not, folder\n"
+                   "  --json                          with --list-worlds: a JSON array of objects instead\n"
                    "  --help                          show this help and exit\n"
                    "  --version                       show the version and exit\n"
-                   "Exit status: 0 the last generation succeeded or none was asked for; "
-                   "1 the last generation was refused or failed (the status view's text goes to standard error); "
+                   "Exit status: 0 the last generation and the install succeeded or none was asked for; "
+                   "1 the last generation or the install was refused or failed (its message goes to standard error); "
                    "2 a usage error, a failed start-up, memory that ran out or a report that cannot be written.\n")
             .arg(kUsage);
     return QStringLiteral("用法：%1\n"
@@ -99,10 +115,18 @@ QString helpText()
                           "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
                           "  generate                 点击生成按钮\n"
                           "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
+                          "  --install WORLD          执行完 TOKEN 后把最后一次生成的压缩包安装到存档 WORLD；"
+                          "没有 TOKEN 时安装当前目录里最新的 Oskenda*by_Velmaro.zip"
+                          "（WORLD：存档文件夹，或 --list-worlds 列出的某个存档的文件夹名）\n"
+                          "  --yes                    同意安装要确认的事（第一次安装到一个存档、存档停用了较早的包）；"
+                          "不加时只在终端上询问\n"
+                          "  --list-worlds            列出找到的存档，每行一个：名称、来源、版本、上次游玩、判定、"
+                          "是否打开、文件夹\n"
+                          "  --json                   与 --list-worlds 一起：改为输出 JSON 对象数组\n"
                           "  --help                   显示本说明\n"
                           "  --version                显示版本\n"
-                          "退出状态：0 最后一次生成成功或未要求生成；"
-                          "1 最后一次生成被拒绝或失败（状态视图的文字写到标准错误）；"
+                          "退出状态：0 最后一次生成和安装成功或未要求；"
+                          "1 最后一次生成或安装被拒绝或失败（原因写到标准错误）；"
                           "2 用法错误、启动失败、内存不足或报告无法写入。\n")
         .arg(kUsage);
 }
@@ -138,8 +162,30 @@ Result<Invocation> parseArguments(const QStringList &arguments)
         return invocation;
     }
     bool reportGiven = false;
+    bool installGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--list-worlds")) {
+            invocation.listWorlds = true;
+            continue;
+        }
+        if (argument == QLatin1String("--json")) {
+            invocation.json = true;
+            continue;
+        }
+        if (argument == QLatin1String("--yes")) {
+            invocation.yes = true;
+            continue;
+        }
+        if (argument == QLatin1String("--install")) {
+            if (installGiven)
+                return usageError(QStringLiteral("--install 只能给出一次"), kInstallUsage);
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+                return usageError(QStringLiteral("--install 后缺少存档"), kInstallUsage);
+            installGiven = true;
+            invocation.installWorld = arguments.at(++i);
+            continue;
+        }
         if (argument == QLatin1String("--report")) {
             if (reportGiven)
                 return usageError(QStringLiteral("--report 只能给出一次"));
@@ -153,6 +199,23 @@ Result<Invocation> parseArguments(const QStringList &arguments)
         if (!token)
             return token.error();
         invocation.tokens.append(token.value());
+    }
+    if (invocation.listWorlds) {
+        if (!invocation.tokens.isEmpty() || reportGiven || installGiven || invocation.yes)
+            return usageError(QStringLiteral("--list-worlds 只能单独使用，或者加上 --json"), kListUsage);
+        return invocation;
+    }
+    if (invocation.json)
+        return usageError(QStringLiteral("--json 只能与 --list-worlds 一起使用"), kListUsage);
+    if (invocation.yes && !installGiven)
+        return usageError(QStringLiteral("--yes 只能与 --install 一起使用"), kInstallUsage);
+    if (installGiven) {
+        // Tokens without a generation would install an archive the run did not write.
+        const bool generates = std::any_of(invocation.tokens.begin(), invocation.tokens.end(),
+                                           [](const Token &token) { return token.generate; });
+        if (!invocation.tokens.isEmpty() && !generates)
+            return usageError(QStringLiteral("--install 与 TOKEN 一起给出时，TOKEN 里要有 generate"), kInstallUsage);
+        return invocation;
     }
     if (invocation.tokens.isEmpty())
         return usageError(QStringLiteral("没有给出 TOKEN"));
@@ -172,6 +235,89 @@ bool run(session::Session &session, const QList<Token> &tokens)
         generated = true;
     }
     return generated;
+}
+
+namespace {
+
+QString verdictKey(worlds::Verdict verdict)
+{
+    switch (verdict) {
+    case worlds::Verdict::Fits:
+        return QStringLiteral("fits");
+    case worlds::Verdict::FitsWithWarning:
+        return QStringLiteral("fits_with_warning");
+    case worlds::Verdict::Refused:
+        return QStringLiteral("refused");
+    case worlds::Verdict::NotOffered:
+        break;
+    }
+    return QStringLiteral("not_offered");
+}
+
+QString openKey(worlds::OpenState open)
+{
+    switch (open) {
+    case worlds::OpenState::Open:
+        return QStringLiteral("open");
+    case worlds::OpenState::Closed:
+        return QStringLiteral("closed");
+    case worlds::OpenState::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+// A field of a line: a tab or line break inside would split it.
+QString field(const QString &text)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat.isEmpty() ? QStringLiteral("-") : flat;
+}
+
+}  // namespace
+
+QByteArray worldList(const QVector<worlds::World> &found, bool json)
+{
+    if (json) {
+        QJsonArray array;
+        for (const worlds::World &world : found) {
+            QJsonArray packs;
+            for (const worlds::PackOfThisTool &pack : world.packs)
+                packs.append(pack.name);
+            const bool read = world.level.failure == worlds::LevelReadFailure::None;
+            array.append(QJsonObject{
+                {QStringLiteral("name"), session::worldName(world)},
+                {QStringLiteral("folder"), QDir::toNativeSeparators(world.folder)},
+                {QStringLiteral("source"), world.source},
+                {QStringLiteral("game_release"), world.gameRelease},
+                {QStringLiteral("saved_by"), read ? world.level.data.versionName : QString()},
+                {QStringLiteral("data_version"), read ? world.level.data.dataVersion : -1},
+                {QStringLiteral("last_played"), read ? double(world.level.data.lastPlayed) : 0.0},
+                {QStringLiteral("hardcore"), read && world.level.data.hardcore},
+                {QStringLiteral("verdict"), verdictKey(world.verdict)},
+                {QStringLiteral("reason"), world.verdictReason},
+                {QStringLiteral("open"), openKey(world.open)},
+                {QStringLiteral("packs"), packs},
+            });
+        }
+        return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    }
+    QByteArray lines;
+    for (const worlds::World &world : found) {
+        const QStringList fields{session::worldName(world),
+                                 world.source,
+                                 session::releaseText(world),
+                                 session::lastPlayedText(world),
+                                 session::verdictText(world),
+                                 session::openText(world.open),
+                                 QDir::toNativeSeparators(world.folder)};
+        QStringList shown;
+        for (const QString &text : fields)
+            shown << field(text);
+        lines += shown.join(QLatin1Char('\t')).toUtf8() + '\n';
+    }
+    return lines;
 }
 
 QByteArray report(const session::Session &session)

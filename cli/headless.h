@@ -6,9 +6,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace session {
 class Session;
+}
+namespace worlds {
+struct World;
 }
 
 // The command line's tokens as the form's clicks, on the session the window
@@ -25,6 +29,10 @@ struct Invocation {
     bool version = false;
     QString reportPath;  // empty: no report
     QList<Token> tokens;
+    bool listWorlds = false;  // --list-worlds, alone or with --json
+    bool json = false;
+    QString installWorld;  // --install WORLD; empty: no install
+    bool yes = false;      // --yes: agreed to what the install asks
 };
 
 // For --help, English or Chinese as the locale asks; ends in a line break.
@@ -42,6 +50,10 @@ Result<Invocation> parseArguments(const QStringList &arguments);
 
 // Clicks the tokens in order. The result tells whether a generation was asked for.
 bool run(session::Session &session, const QList<Token> &tokens);
+
+// The worlds found, for --list-worlds: one line each with tab-separated
+// fields, or with --json a JSON array of objects; ends in a line break.
+QByteArray worldList(const QVector<worlds::World> &found, bool json);
 
 // {"cvqx", "mpqx", "selection_view", "status_view", "level_display", "checked"}
 // as UTF-8 JSON, as the window would show them.

@@ -3,10 +3,16 @@
 #include "session/appstate.h"
 #include "session/commandline.h"
 #include "session/session.h"
+#include "session/worldinstall.h"
+#include "worlds/worlds.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -54,6 +60,77 @@ Result<QStringList> commandLineArguments(int argc, char *argv[])
 }
 #endif
 
+bool standardInputIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdin));
+#else
+    return ::isatty(STDIN_FILENO);
+#endif
+}
+
+// The player's answer on the terminal: yes only when said.
+bool askOnTerminal(const QString &question)
+{
+    std::fprintf(stderr, "%s\n同意请输入 y（y/N）：", question.toUtf8().constData());
+    std::fflush(stderr);
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, stdin))
+        return false;
+    const QString answer = QString::fromUtf8(line).trimmed().toLower();
+    return answer == QLatin1String("y") || answer == QLatin1String("yes") || answer == QStringLiteral("是");
+}
+
+// --install: which archive, which world, the questions, the outcome. The
+// result goes to standard output, what stops it to standard error.
+int install(session::Session &session, const QString &workingFolder, const cli::Invocation &invocation, bool generated)
+{
+    QString archive = session.archive();
+    if (!generated) {
+        const auto newest = session::newestArchive(workingFolder);
+        if (!newest) {
+            std::fprintf(stderr, "oskenda-cli：%s\n", newest.error().message.toUtf8().constData());
+            return 1;
+        }
+        archive = newest.value();
+        std::printf("%s\n", session::newestArchiveNote(archive).toUtf8().constData());
+        std::fflush(stdout);
+    }
+    const auto listed = worlds::listWorlds(session::withAddedFolders(worlds::Places::ofThisMachine({})));
+    const auto world = session::findWorld(invocation.installWorld, listed);
+    if (!world) {
+        std::fprintf(stderr, "oskenda-cli：%s\n", world.error().message.toUtf8().constData());
+        return 1;
+    }
+    QString unanswered;
+    const bool terminal = standardInputIsTerminal();
+    const auto outcome = session.installArchive(archive, world.value(), [&](const QString &question) {
+        if (invocation.yes)
+            return true;
+        if (terminal)
+            return askOnTerminal(question);
+        unanswered = question;
+        return false;
+    });
+    switch (outcome) {
+    case session::Session::InstallOutcome::Installed:
+        std::printf("%s\n", session.statusView().toUtf8().constData());
+        return 0;
+    case session::Session::InstallOutcome::Declined:
+        if (!unanswered.isEmpty()) {
+            std::fprintf(stderr, "oskenda-cli：%s\n没有安装：这一步要确认，而标准输入不是终端；同意就加上 --yes\n",
+                         unanswered.toUtf8().constData());
+        } else {
+            std::fputs("oskenda-cli：没有安装：没有同意\n", stderr);
+        }
+        return 1;
+    case session::Session::InstallOutcome::Failed:
+        break;
+    }
+    std::fprintf(stderr, "oskenda-cli：%s\n", session.statusView().toUtf8().constData());
+    return 1;
+}
+
 int run(int argc, char *argv[])
 {
     const auto arguments = commandLineArguments(argc, argv);
@@ -73,26 +150,39 @@ int run(int argc, char *argv[])
         return 0;
     }
 
+    // The tokens are ours; none of them is for Qt.
+    int qtArgc = 1;
+    if (invocation.value().listWorlds) {
+        // Needs no working folder: nothing is read there and nothing written.
+        QCoreApplication app(qtArgc, argv);
+        const auto found = worlds::listWorlds(session::withAddedFolders(worlds::Places::ofThisMachine({})));
+        const QByteArray list = cli::worldList(found, invocation.value().json);
+        std::fwrite(list.constData(), 1, size_t(list.size()), stdout);
+        return 0;
+    }
+
     auto state = AppState::loadWorkingDirectory();
     if (!state)
         return fail(state.error().message);
 
-    // The tokens are ours; none of them is for Qt.
-    int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     session::Session session(state.value());
 
     const bool generated = cli::run(session, invocation.value().tokens);
+    int status = 0;
+    if (generated && !session.lastGenerationSucceeded()) {
+        // Where a user of the command line looks: the status view's text.
+        std::fprintf(stderr, "oskenda-cli：%s\n", session.statusView().toUtf8().constData());
+        status = 1;
+    } else if (!invocation.value().installWorld.isEmpty()) {
+        status = install(session, state.value().baseFolder, invocation.value(), generated);
+    }
     if (!invocation.value().reportPath.isEmpty()) {
         const Status written = cli::writeReport(invocation.value().reportPath, cli::report(session));
         if (!written)
             return fail(written.error().message);
     }
-    if (!generated || session.lastGenerationSucceeded())
-        return 0;
-    // Where a user of the command line looks: the status view's text.
-    std::fprintf(stderr, "oskenda-cli：%s\n", session.statusView().toUtf8().constData());
-    return 1;
+    return status;
 }
 
 }  // namespace

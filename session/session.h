@@ -4,6 +4,7 @@
 #include "contracts/result.h"
 #include "contracts/selection.h"
 #include "session/appstate.h"
+#include "worlds/worlds.h"
 
 #include <QString>
 
@@ -56,6 +57,16 @@ public:
     bool lastGenerationSucceeded() const { return m_lastGenerationSucceeded; }
     const QString &archive() const { return m_archive; }
 
+    // An archive into a world, the working folder keeping what is taken out.
+    // Each question the install needs a yes to goes to `agree` first; a no
+    // ends it with nothing changed and the status view as it was. The
+    // outcome, or why it was refused or failed, goes to the status view.
+    enum class InstallOutcome { Installed, Declined, Failed };
+    InstallOutcome installArchive(const QString &archive, const worlds::World &world,
+                                  const std::function<bool(const QString &question)> &agree);
+    // Where the last install put the archive.
+    const QString &installedArchive() const { return m_installedArchive; }
+
 private:
     void showLevel(const Number &value);
     void appendToSelectionView(const QString &paragraph);
@@ -66,6 +77,7 @@ private:
     QString m_levelDisplay;
     bool m_lastGenerationSucceeded = false;
     QString m_archive;
+    QString m_installedArchive;
 };
 
 }  // namespace session

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "nbtwriter.h"
 #include "testsupport.h"
 
 namespace {
@@ -79,10 +80,17 @@ private slots:
     void packMetaDeclaresThisRelease();
     void identityFollowsThePackedFiles_data();
     void identityFollowsThePackedFiles();
+    void listsWorlds_data();
+    void listsWorlds();
+    void installsIntoAWorld_data();
+    void installsIntoAWorld();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
     QStringList functionFolderListing() const { return filesUnder(path(kFunctionFolder)); }
+    // A home with one world of the official launcher's, and settings of its own.
+    QProcessEnvironment worldsEnvironment() const;
+    QString world() const { return path(QStringLiteral("home/.minecraft/saves/Challenge")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -551,6 +559,153 @@ void tst_Cli::identityFollowsThePackedFiles()
     const QByteArray second = generate();
     QVERIFY2(second.startsWith("scoreboard players set #id QX_pack "), second.constData());
     QCOMPARE(second == first, same);
+}
+
+QProcessEnvironment tst_Cli::worldsEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    nbtwriter::Level level;
+    level.name = QStringLiteral("Challenge");
+    const QString levelDat = world() + QStringLiteral("/level.dat");
+    QFile file(levelDat);
+    if (!QDir().mkpath(world()) || !file.open(QIODevice::WriteOnly) || file.write(nbtwriter::levelDat(level)) < 0)
+        qWarning("cannot write %s", qPrintable(levelDat));
+    return environment;
+}
+
+void tst_Cli::listsWorlds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("one line per world") << QStringList{"--list-worlds"} << 0;
+    QTest::newRow("a JSON array") << QStringList{"--list-worlds", "--json"} << 0;
+    QTest::newRow("--json alone") << QStringList{"--json"} << 2;
+    QTest::newRow("with a token") << QStringList{"--list-worlds", "13"} << 2;
+}
+
+void tst_Cli::listsWorlds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    const Run run = runCli(m_dir->path(), arguments, worldsEnvironment());
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY2(run.standardError.startsWith(QStringLiteral("oskenda-cli：")), qPrintable(run.standardError));
+        QVERIFY2(run.standardError.contains(QStringLiteral("用法：oskenda-cli --list-worlds [--json]")),
+                 qPrintable(run.standardError));
+        QCOMPARE(run.standardOutput, QByteArray());
+        return;
+    }
+    QCOMPARE(run.standardError, QString());
+    if (!arguments.contains(QLatin1String("--json"))) {
+        const QStringList fields = QString::fromUtf8(run.standardOutput).split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 7);
+        QCOMPARE(fields.at(0), QStringLiteral("Challenge"));
+        QCOMPARE(fields.at(4), QStringLiteral("可以安装"));
+        QCOMPARE(fields.at(5), QStringLiteral("未打开"));
+        QCOMPARE(fields.at(6), world() + QLatin1Char('\n'));
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonArray listed = QJsonDocument::fromJson(run.standardOutput, &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(listed.size(), 1);
+    const QJsonObject challenge = listed.first().toObject();
+    QCOMPARE(challenge.keys(),
+             (QStringList{"data_version", "folder", "game_release", "hardcore", "last_played", "name", "open", "packs",
+                          "reason", "saved_by", "source", "verdict"}));
+    QCOMPARE(challenge.value("name").toString(), QStringLiteral("Challenge"));
+    QCOMPARE(challenge.value("folder").toString(), world());
+    QCOMPARE(challenge.value("saved_by").toString(), QStringLiteral("1.20.1"));
+    QCOMPARE(challenge.value("last_played").toDouble(), 1700000000000.0);
+    QCOMPARE(challenge.value("verdict").toString(), QStringLiteral("fits"));
+    QCOMPARE(challenge.value("open").toString(), QStringLiteral("closed"));
+    QCOMPARE(challenge.value("packs").toArray(), QJsonArray());
+}
+
+void tst_Cli::installsIntoAWorld_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("archives");  // already in the working folder, oldest first
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("installed");  // empty: the world's datapacks stay as they were
+    QTest::addColumn<QString>("said");       // on standard output when installed, else on standard error
+
+    const QString world = QStringLiteral("home/.minecraft/saves/Challenge");
+    QTest::newRow("first install refused without --yes off a terminal")
+        << QStringList{"13", "generate", "--install", world} << QStringList() << 1 << ""
+        << "没有安装：这一步要确认，而标准输入不是终端；同意就加上 --yes";
+    QTest::newRow("first install with --yes")
+        << QStringList{"13", "generate", "--install", world, "--yes"} << QStringList() << 0 << "Oskenda3by_Velmaro.zip"
+        << "已安装到存档“Challenge”";
+    QTest::newRow("the world by its folder name")
+        << QStringList{"13", "23", "generate", "--install", "Challenge", "--yes"} << QStringList() << 0
+        << "Oskenda6by_Velmaro.zip"
+        << "已安装到存档“Challenge”";
+    QTest::newRow("alone: the newest archive of the folder")
+        << QStringList{"--install", world, "--yes"}
+        << QStringList{"Oskenda9by_Velmaro.zip", "Oskenda12by_Velmaro.zip", "Oskenda3by_Velmaro.zip"} << 0
+        << "Oskenda3by_Velmaro.zip"
+        << "安装工作文件夹里最新的压缩包";
+    QTest::newRow("alone without an archive") << QStringList{"--install", world, "--yes"} << QStringList() << 1 << ""
+                                              << "里没有生成的压缩包";
+    QTest::newRow("a refused generation installs nothing")
+        << QStringList{"1000", "121", "generate", "--install", world, "--yes"} << QStringList() << 1 << ""
+        << "";
+    QTest::newRow("no such world") << QStringList{"13", "generate", "--install", "Elsewhere", "--yes"} << QStringList()
+                                   << 1 << ""
+                                   << "找不到存档“Elsewhere”";
+    QTest::newRow("tokens without generate") << QStringList{"13", "--install", world} << QStringList() << 2 << ""
+                                             << "TOKEN 里要有 generate";
+    QTest::newRow("--yes without --install") << QStringList{"13", "generate", "--yes"} << QStringList() << 2 << ""
+                                             << "--yes 只能与 --install 一起使用";
+}
+
+void tst_Cli::installsIntoAWorld()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, archives);
+    QFETCH(int, exitCode);
+    QFETCH(QString, installed);
+    QFETCH(QString, said);
+
+    const QProcessEnvironment environment = worldsEnvironment();
+    // Each older than the next by an hour; the name says nothing of the age.
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    // Copies of one real archive under other levels' names.
+    const QString generated = path(QStringLiteral("Oskenda3by_Velmaro.zip"));
+    if (!archives.isEmpty())
+        QCOMPARE(runCli(m_dir->path(), {"13", "generate"}).exitCode, 0);
+    for (int i = 0; i < archives.size(); ++i) {
+        if (path(archives.at(i)) != generated)
+            QVERIFY(QFile::copy(generated, path(archives.at(i))));
+        QFile archive(path(archives.at(i)));
+        QVERIFY(archive.open(QIODevice::ReadWrite));
+        QVERIFY(archive.setFileTime(start.addSecs(3600 * i), QFileDevice::FileModificationTime));
+    }
+    const QByteArray levelBefore = readAll(world() + QStringLiteral("/level.dat"));
+
+    const Run run = runCli(m_dir->path(), arguments, environment);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString datapacks = world() + QStringLiteral("/datapacks");
+    if (installed.isEmpty()) {
+        QVERIFY2(run.standardError.contains(said), qPrintable(run.standardError));
+        QVERIFY(!QFileInfo::exists(datapacks));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("backups"))));
+        return;
+    }
+    QCOMPARE(run.standardError, QString());
+    QVERIFY2(QString::fromUtf8(run.standardOutput).contains(said), run.standardOutput.constData());
+    // Exactly the one pack, the bytes of the working folder's archive; level.dat backed up, unchanged.
+    QCOMPARE(QDir(datapacks).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{installed});
+    QCOMPARE(readAll(datapacks + QLatin1Char('/') + installed), readAll(path(installed)));
+    QCOMPARE(readAll(world() + QStringLiteral("/level.dat")), levelBefore);
+    QVERIFY2(QString::fromUtf8(run.standardOutput).contains(QStringLiteral("备份：")), run.standardOutput.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

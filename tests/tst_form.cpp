@@ -196,6 +196,8 @@ void tst_Form::directChildren_data()
     QTest::newRow("textBrowser_2") << "QTextBrowser" << QRect(800, 200, 131, 51) << "" << none;
     QTest::newRow("label_7") << "QLabel" << QRect(830, 300, 141, 111) << "[Velmaro]"
                              << QStringList{span("[Velmaro]", "11pt|bold|#ffaa00")};
+    // Not of the form: the window adds it in the free space below the multiplier row.
+    QTest::newRow("installButton") << "QPushButton" << QRect(230, 400, 191, 31) << "安装到存档…" << none;
 }
 
 void tst_Form::directChildren()
@@ -232,9 +234,9 @@ void tst_Form::directChildren()
 void tst_Form::directChildrenInCreationOrder()
 {
     // Creation order decides which of two overlapping siblings lies on top.
-    const QStringList expected{"label",   "line",        "pushButton",    "label_2",    "lcdNumber",  "label_3",
-                               "line_2",  "label_4",     "checkBox",      "checkBox_2", "checkBox_3", "scrollArea",
-                               "label_8", "textBrowser", "textBrowser_2", "label_7"};
+    const QStringList expected{"label",   "line",        "pushButton",    "label_2",    "lcdNumber",    "label_3",
+                               "line_2",  "label_4",     "checkBox",      "checkBox_2", "checkBox_3",   "scrollArea",
+                               "label_8", "textBrowser", "textBrowser_2", "label_7",    "installButton"};
     QCOMPARE(widgetChildNames(&m_fixture->w), expected);
 }
 

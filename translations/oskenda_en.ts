@@ -86,6 +86,10 @@
         <source>数据包已生成</source>
         <translation>Data pack generated</translation>
     </message>
+    <message>
+        <source>数据包已安装到存档</source>
+        <translation>Data pack installed into a world</translation>
+    </message>
 </context>
 <context>
     <name>Dictionary</name>
@@ -869,6 +873,119 @@ You chose:
     </message>
 </context>
 <context>
+    <name>WorldInstall</name>
+    <message>
+        <source>无法把添加的文件夹记入设置文件 %1：文件无法写入</source>
+        <translation>Cannot remember the added folder in the settings file %1: the file cannot be written</translation>
+    </message>
+    <message>
+        <source>%1 存档</source>
+        <translation>saved by %1</translation>
+    </message>
+    <message>
+        <source>1.9 之前存档</source>
+        <translation>saved before 1.9</translation>
+    </message>
+    <message>
+        <source>可以安装</source>
+        <translation>can be installed</translation>
+    </message>
+    <message>
+        <source>可以安装：%1</source>
+        <translation>can be installed: %1</translation>
+    </message>
+    <message>
+        <source>不能安装：%1</source>
+        <translation>cannot be installed: %1</translation>
+    </message>
+    <message>
+        <source>不提供：%1</source>
+        <translation>not offered: %1</translation>
+    </message>
+    <message>
+        <source>正在游戏中打开</source>
+        <translation>open in the game</translation>
+    </message>
+    <message>
+        <source>未打开</source>
+        <translation>not open</translation>
+    </message>
+    <message>
+        <source>不确定</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>工作文件夹 %1 里没有生成的压缩包（Oskenda…by_Velmaro.zip）：先生成一个</source>
+        <translation>The working folder %1 holds no generated archive (Oskenda…by_Velmaro.zip): generate one first</translation>
+    </message>
+    <message>
+        <source>安装工作文件夹里最新的压缩包 %1</source>
+        <translation>Installing the newest archive of the working folder, %1</translation>
+    </message>
+    <message>
+        <source>命令行给出的文件夹</source>
+        <translation>folder given on the command line</translation>
+    </message>
+    <message>
+        <source>存档名“%1”不止指一个存档：%2；请给出存档文件夹的路径</source>
+        <translation>The world name “%1” names more than one world: %2; give the path of the world&apos;s folder</translation>
+    </message>
+    <message>
+        <source>找不到存档“%1”：它不是文件夹，也不是列出的存档的文件夹名（--list-worlds 列出存档）</source>
+        <translation>Cannot find the world “%1”: it is no folder, nor the folder name of a listed world (--list-worlds lists them)</translation>
+    </message>
+    <message>
+        <source>存档“%1”里还没有本工具的数据包。数据包第一次开局时会重置时间、天气、难度和五条游戏规则，并替换 13 个计分项（players、dif、sec、sec_1、min、min_1、hour、hour_1、death、info、deathF、HP、clock，连同其中的分数）。
+安装前会把存档的 level.dat 和 data/scoreboard.dat 备份到 %2。
+要安装吗？</source>
+        <translation>The world “%1” holds no pack of this tool yet. The pack&apos;s first run start resets the time, the weather, the difficulty and five game rules, and replaces 13 objectives (players, dif, sec, sec_1, min, min_1, hour, hour_1, death, info, deathF, HP, clock, with their scores).
+Before installing, the world&apos;s level.dat and data/scoreboard.dat are backed up into %2.
+Install?</translation>
+    </message>
+    <message>
+        <source>存档“%1”的数据包列表停用了本工具较早的数据包 %2。安装会把它从 datapacks 里取出，保存在 %3，换上新的数据包。
+要安装吗？</source>
+        <translation>The world “%1” has disabled an earlier pack of this tool in its data pack list: %2. Installing takes it out of datapacks, keeps it in %3 and puts the new pack in its place.
+Install?</translation>
+    </message>
+    <message>
+        <source>已安装到存档“%1”。</source>
+        <translation>Installed into the world “%1”.</translation>
+    </message>
+    <message>
+        <source>存档正在游戏中打开：在游戏里执行 /reload。</source>
+        <translation>The world is open in the game: run /reload there.</translation>
+    </message>
+    <message>
+        <source>下次进入存档时数据包就会生效，不需要别的操作。</source>
+        <translation>The pack takes effect the next time you enter the world; nothing else to do.</translation>
+    </message>
+    <message>
+        <source>注意：%1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>压缩包：%1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source>较早的数据包保存在 %1</source>
+        <translation>The earlier pack is kept in %1</translation>
+    </message>
+    <message>
+        <source>备份：%1</source>
+        <translation>Backup: %1</translation>
+    </message>
+    <message>
+        <source>没有可以安装的压缩包：先生成数据包</source>
+        <translation>No archive to install: generate the data pack first</translation>
+    </message>
+    <message>
+        <source>无法安装到存档“%1”（%2）：%3</source>
+        <translation>Cannot install into the world “%1” (%2): %3</translation>
+    </message>
+</context>
+<context>
     <name>Worlds</name>
     <message>
         <source>没有 %1</source>
@@ -949,6 +1066,84 @@ You chose:
     <message>
         <source>%1；%2</source>
         <translation>%1; %2</translation>
+    </message>
+</context>
+<context>
+    <name>WorldsDialog</name>
+    <message>
+        <source>添加文件夹…</source>
+        <translation>Add a folder…</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>安装到存档</source>
+        <translation>Install into a world</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>上次游玩</source>
+        <translation>Last played</translation>
+    </message>
+    <message>
+        <source>游戏中</source>
+        <translation>In the game</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>还没有生成压缩包：先在主窗口生成数据包。</source>
+        <translation>No archive generated yet: generate the data pack in the main window first.</translation>
+    </message>
+    <message>
+        <source>要安装的压缩包：%1</source>
+        <translation>Archive to install: %1</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在查找存档…</source>
+        <translation>Looking for worlds…</translation>
+    </message>
+    <message>
+        <source>没有找到存档。存档在别的地方时，用“添加文件夹…”添加它的游戏文件夹或存档文件夹。</source>
+        <translation>No world found. If your worlds are elsewhere, add their game folder or world folder with “Add a folder…”.</translation>
+    </message>
+    <message>
+        <source>找到 %1 个存档。选一个可以安装的存档：</source>
+        <translation>%1 worlds found. Choose one that can be installed:</translation>
+    </message>
+    <message>
+        <source>添加游戏文件夹、存档文件夹或服务器文件夹</source>
+        <translation>Add a game folder, a world folder or a server folder</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>mywindow</name>
+    <message>
+        <source>安装到存档…</source>
+        <translation>Install into a world…</translation>
     </message>
 </context>
 </TS>
