@@ -4,8 +4,10 @@
 #include "contracts/selection.h"
 #include "session/commandline.h"
 #include "session/session.h"
+#include "session/translation.h"
 #include "session/worldinstall.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,21 @@ Result<Token> parseToken(const QString &argument)
     return Token{false, option->code};
 }
 
+// --pack-language's value: a language the pack speaks.
+Result<QString> packLanguageArgument(const QStringList &arguments, int at, bool given)
+{
+    if (given)
+        return usageError(QCoreApplication::translate("Cli", "--pack-language 只能给出一次"));
+    if (at + 1 >= arguments.size() || arguments.at(at + 1).isEmpty())
+        return usageError(QCoreApplication::translate("Cli", "--pack-language 后缺少语言"));
+    const QString &language = arguments.at(at + 1);
+    const QStringList known = packLanguages();
+    if (!known.contains(language))
+        return usageError(QCoreApplication::translate("Cli", "无法识别的游戏内语言“%1”：应为 %2")
+                              .arg(shownArgument(language), known.join(QLatin1String(", "))));
+    return language;
+}
+
 QJsonArray toJson(const QList<int> &codes)
 {
     QJsonArray array;
@@ -101,6 +118,8 @@ QString helpText()
                    "world's folder, or the folder name of one world --list-worlds lists)\n"
                    "  --yes                           agrees to what the install asks (the first install into a world, "
                    "an earlier pack the world has disabled); without it only a terminal is asked\n"
+                   "  --pack-language en|zh           the language of the pack's texts in the game: en English, zh "
+                   "Chinese (the default)\n"
                    "  --list-worlds                   lists the worlds found, one per line: name, source, release, "
                    "last played, verdict, open or not, folder\n"
                    "  --json                          with --list-worlds: a JSON array of objects instead\n"
@@ -120,6 +139,7 @@ QString helpText()
                           "（WORLD：存档文件夹，或 --list-worlds 列出的某个存档的文件夹名）\n"
                           "  --yes                    同意安装要确认的事（第一次安装到一个存档、存档停用了较早的包）；"
                           "不加时只在终端上询问\n"
+                          "  --pack-language en|zh    数据包在游戏里显示的文字所用的语言：en 英语，zh 中文（默认）\n"
                           "  --list-worlds            列出找到的存档，每行一个：名称、来源、版本、上次游玩、判定、"
                           "是否打开、文件夹\n"
                           "  --json                   与 --list-worlds 一起：改为输出 JSON 对象数组\n"
@@ -163,8 +183,18 @@ Result<Invocation> parseArguments(const QStringList &arguments)
     }
     bool reportGiven = false;
     bool installGiven = false;
+    bool packLanguageGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--pack-language")) {
+            const auto language = packLanguageArgument(arguments, i, packLanguageGiven);
+            if (!language)
+                return language.error();
+            packLanguageGiven = true;
+            invocation.packLanguage = language.value();
+            ++i;
+            continue;
+        }
         if (argument == QLatin1String("--list-worlds")) {
             invocation.listWorlds = true;
             continue;
@@ -201,7 +231,7 @@ Result<Invocation> parseArguments(const QStringList &arguments)
         invocation.tokens.append(token.value());
     }
     if (invocation.listWorlds) {
-        if (!invocation.tokens.isEmpty() || reportGiven || installGiven || invocation.yes)
+        if (!invocation.tokens.isEmpty() || reportGiven || installGiven || invocation.yes || packLanguageGiven)
             return usageError(QStringLiteral("--list-worlds 只能单独使用，或者加上 --json"), kListUsage);
         return invocation;
     }

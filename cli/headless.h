@@ -31,8 +31,9 @@ struct Invocation {
     QList<Token> tokens;
     bool listWorlds = false;  // --list-worlds, alone or with --json
     bool json = false;
-    QString installWorld;  // --install WORLD; empty: no install
-    bool yes = false;      // --yes: agreed to what the install asks
+    QString installWorld;                         // --install WORLD; empty: no install
+    bool yes = false;                             // --yes: agreed to what the install asks
+    QString packLanguage = QStringLiteral("zh");  // --pack-language: the in-game texts'
 };
 
 // For --help, English or Chinese as the locale asks; ends in a line break.

@@ -167,6 +167,7 @@ int run(int argc, char *argv[])
 
     QCoreApplication app(qtArgc, argv);
     session::Session session(state.value());
+    session.setPackLanguage(invocation.value().packLanguage);
 
     const bool generated = cli::run(session, invocation.value().tokens);
     int status = 0;

@@ -24,6 +24,13 @@ void removeFamily(QList<int> &cvqx, int code)
     }
 }
 
+// A dictionary's name in the messages' language: the delivered names have a
+// translation (context ContractName), a name the player wrote is shown as written.
+QString shownName(const QString &name)
+{
+    return QCoreApplication::translate("ContractName", name.toUtf8().constData());
+}
+
 QString bracketed(const QList<int> &codes)
 {
     QStringList parts;
@@ -80,7 +87,7 @@ Result<QString> summaryText(const Selection &selection, const Dictionaries &dict
         const auto name = dictionaries.cvqx.name(familyKey(code));
         if (!name)
             return name.error();
-        text += name.value() + QLatin1Char('+') + QString::number(levelOf(code)) + QLatin1Char('\n');
+        text += shownName(name.value()) + QLatin1Char('+') + QString::number(levelOf(code)) + QLatin1Char('\n');
     }
     text += QCoreApplication::translate("Selection", "\n倍率合约\n您选择了：\n");
     for (int code : selection.mpqx) {
@@ -90,7 +97,7 @@ Result<QString> summaryText(const Selection &selection, const Dictionaries &dict
         const auto factor = dictionaries.factors.factor(code);
         if (!factor)
             return factor.error();
-        text += name.value() + QLatin1Char('*') + numberforms::levelText(factor.value()) + QLatin1Char('\n');
+        text += shownName(name.value()) + QLatin1Char('*') + numberforms::levelText(factor.value()) + QLatin1Char('\n');
     }
     return text;
 }
@@ -172,7 +179,7 @@ Result<std::optional<Conflict>> findConflict(const Selection &selection, const D
         const auto second = rule.secondDictionary.name(rule.secondKey);
         if (!second)
             return second.error();
-        return std::optional<Conflict>(Conflict{first.value(), second.value()});
+        return std::optional<Conflict>(Conflict{shownName(first.value()), shownName(second.value())});
     }
     return std::optional<Conflict>();
 }
