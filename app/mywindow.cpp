@@ -156,6 +156,8 @@ void mywindow::showStatusView()
 {
     textBrowser_2->clear();
     textBrowser_2->insertPlainText(m_session.statusView());
+    // The box is small and keeps its size; on hover the message reads whole.
+    textBrowser_2->setToolTip(m_session.statusView().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
 }
 
 void mywindow::showLevelDisplay()

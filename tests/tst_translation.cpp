@@ -206,6 +206,10 @@ void tst_Translation::englishMessagesShowNoChinese()
     const QString status = f.w.textBrowser_2->toPlainText();
     QVERIFY2(selection.contains(selectionView), qPrintable(selection));
     QVERIFY2(status.startsWith(statusView), qPrintable(status));
+    // The status box cuts a long message; its tooltip holds it whole.
+    QTextDocument tip;
+    tip.setHtml(f.w.textBrowser_2->toolTip());
+    QCOMPARE(tip.toPlainText(), status);
     for (QString text : {selection, status}) {
         if (!editedName.isEmpty())
             text.remove(editedName);

@@ -86,6 +86,128 @@
         <source>无法识别的游戏内语言“%1”：应为 %2</source>
         <translation>unknown in-game language &quot;%1&quot;: one of %2</translation>
     </message>
+    <message>
+        <source>oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes]，或 oskenda-cli --install WORLD [--yes]</source>
+        <translation>oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes], or oskenda-cli --install WORLD [--yes]</translation>
+    </message>
+    <message>
+        <source>%1。用法：%2</source>
+        <translation>%1. Usage: %2</translation>
+    </message>
+    <message>
+        <source>无法识别的参数“%1”：应为选项代码（十进制数字，无符号、无前导零）或 generate</source>
+        <translation>unknown argument &quot;%1&quot;: an option code (decimal digits, no sign, no leading zero) or generate</translation>
+    </message>
+    <message>
+        <source>没有选项绑定到代码 %1</source>
+        <translation>no option is bound to the code %1</translation>
+    </message>
+    <message>
+        <source>无法使用参数“%1”：它不是有效的 %2 文本，程序无法表示它</source>
+        <translation>cannot use the argument &quot;%1&quot;: it is no valid %2 text, which the program cannot hold</translation>
+    </message>
+    <message>
+        <source>--install 只能给出一次</source>
+        <translation>--install may be given only once</translation>
+    </message>
+    <message>
+        <source>--install 后缺少存档</source>
+        <translation>--install needs a world</translation>
+    </message>
+    <message>
+        <source>--report 只能给出一次</source>
+        <translation>--report may be given only once</translation>
+    </message>
+    <message>
+        <source>--report 后缺少文件名</source>
+        <translation>--report needs a file name</translation>
+    </message>
+    <message>
+        <source>--list-worlds 只能单独使用，或者加上 --json</source>
+        <translation>--list-worlds goes alone, or with --json</translation>
+    </message>
+    <message>
+        <source>--yes 只能与 --install 一起使用</source>
+        <translation>--yes goes only with --install</translation>
+    </message>
+    <message>
+        <source>--install 与 TOKEN 一起给出时，TOKEN 里要有 generate</source>
+        <translation>--install given with tokens needs generate among them</translation>
+    </message>
+    <message>
+        <source>没有给出 TOKEN</source>
+        <translation>no TOKEN given</translation>
+    </message>
+    <message>
+        <source>无法写入报告文件“%1”：%2</source>
+        <translation>cannot write the report file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>oskenda-cli：%1</source>
+        <translation>oskenda-cli: %1</translation>
+    </message>
+    <message>
+        <source>同意请输入 y（y/N）：</source>
+        <translation>Type y to agree (y/N): </translation>
+    </message>
+    <message>
+        <source>oskenda-cli：%1
+没有安装：这一步要确认，而标准输入不是终端；同意就加上 --yes</source>
+        <translation>oskenda-cli: %1
+Not installed: this step needs a yes, and standard input is no terminal; add --yes to agree</translation>
+    </message>
+    <message>
+        <source>oskenda-cli：没有安装：没有同意</source>
+        <translation>oskenda-cli: not installed: not agreed</translation>
+    </message>
+    <message>
+        <source>用法：%1
+以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：
+  选项代码（如 13、1000）  点击绑定该代码的选项
+  generate                 点击生成按钮
+  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE
+  --install WORLD          执行完 TOKEN 后把最后一次生成的压缩包安装到存档 WORLD；没有 TOKEN 时安装当前目录里最新的 Oskenda*by_Velmaro.zip（WORLD：存档文件夹，或 --list-worlds 列出的某个存档的文件夹名）
+  --yes                    同意安装要确认的事（第一次安装到一个存档、存档停用了较早的包）；不加时只在终端上询问
+  --pack-language en|zh    数据包在游戏里显示的文字所用的语言：en 英语，zh 中文（默认）
+  --list                   列出每个选项代码及其合约族、等级、名称和倍率，以及不能同时选择的组合
+  --list-worlds            列出找到的存档，每行一个：名称、来源、版本、上次游玩、判定、是否打开、文件夹
+  --json                   与 --list 或 --list-worlds 一起：改为输出 JSON
+  --help                   显示本说明
+  --version                显示版本
+退出状态：0 最后一次生成和安装成功或未要求；1 最后一次生成或安装被拒绝或失败（原因写到标准错误）；2 用法错误、启动失败、内存不足或报告无法写入。
+</source>
+        <translation>Usage: %1
+Takes the current folder as the base folder and, without showing the window, carries out each TOKEN in turn:
+  option code (such as 13, 1000)  clicks the option bound to that code
+  generate                        clicks the generate button
+  --report FILE                   at the end, writes the selection, both views, the level display and the checked options as JSON into FILE
+  --install WORLD                 after the tokens, installs the archive of their last generation into WORLD; without tokens, the newest Oskenda*by_Velmaro.zip of the current folder (WORLD: a world&apos;s folder, or the folder name of one world --list-worlds lists)
+  --yes                           agrees to what the install asks (the first install into a world, an earlier pack the world has disabled); without it only a terminal is asked
+  --pack-language en|zh           the language of the pack&apos;s texts in the game: en English, zh Chinese (the default)
+  --list                          lists every option code with its family, level, name and multiplier, and the combinations that cannot be chosen together
+  --list-worlds                   lists the worlds found, one per line: name, source, release, last played, verdict, open or not, folder
+  --json                          with --list or --list-worlds: JSON instead
+  --help                          show this help and exit
+  --version                       show the version and exit
+Exit status: 0 the last generation and the install succeeded or none was asked for; 1 the last generation or the install was refused or failed (its message goes to standard error); 2 a usage error, a failed start-up, memory that ran out or a report that cannot be written.
+</translation>
+    </message>
+    <message>
+        <source>--list 只能单独使用，或者加上 --json</source>
+        <translation>--list goes alone, or with --json</translation>
+    </message>
+    <message>
+        <source>--json 只能与 --list 或 --list-worlds 一起使用</source>
+        <translation>--json goes only with --list or --list-worlds</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>冲突</source>
+        <translation>conflict</translation>
+    </message>
 </context>
 <context>
     <name>ContractName</name>
@@ -1641,6 +1763,29 @@ You chose:
     <message>
         <source>中文</source>
         <translation>Chinese</translation>
+    </message>
+</context>
+<context>
+    <name>Window</name>
+    <message>
+        <source>用法：oskenda [--help] [--version] [Qt 选项...]
+打开“Oskenda生成器-Velmaro”窗口：选择合约，在当前文件夹里生成 Minecraft 生存挑战数据包。
+  --help       显示本说明后退出
+  --version    显示版本后退出
+  Qt 选项      交给 Qt，例如 -platform offscreen
+退出状态：0 窗口已关闭；1 词典文件缺失、无法读取、不是普通文件或不是 JSON 对象，或者内存不足以启动。
+</source>
+        <translation>Usage: oskenda [--help] [--version] [QT-OPTION...]
+Opens the window of Oskenda Generator-Velmaro: pick contracts and generate a Minecraft survival challenge data pack in the current folder.
+  --help       show this help and exit
+  --version    show the version and exit
+  QT-OPTION    passed to Qt, such as -platform offscreen
+Exit status: 0 the window was closed; 1 a dictionary file is missing, unreadable, no regular file or not a JSON object, or memory ran short for the start-up.
+</translation>
+    </message>
+    <message>
+        <source>启动时读取的文件在再次读取时已经改变</source>
+        <translation>the files read at the start had changed when read again</translation>
     </message>
 </context>
 <context>
