@@ -43,7 +43,8 @@ int Replacement::open(const QByteArray &target)
     // usual permissions.
     for (int attempt = 0;; ++attempt) {
         m_temporary = temporaryName(target);
-        m_file = FileDescriptor(::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // Readable too: the archive copies an entry's compressed bytes from it.
+        m_file = FileDescriptor(::open(m_temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (m_file.isOpen())
             break;
         if (errno != EEXIST || attempt == 100) {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -223,7 +224,56 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFi
     return overlays;
 }
 
-Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base)
+Result<QVector<PackFile>> differingCopies(const QVector<PackFile> &base, const QVector<PackFile> &derived)
+{
+    // What the releases of the overlay before read at each path: the base's
+    // files, then each overlay's over them.
+    QHash<QString, QByteArray> seen;
+    QHash<QString, QByteArray> fromBase;
+    for (const PackFile &file : base) {
+        if (file.path != twinPath())
+            fromBase.insert(file.path, file.bytes);
+    }
+    seen = fromBase;
+    QVector<PackFile> kept;
+    for (const ReleaseRange &range : overlayRanges()) {
+        const QString prefix = QLatin1String(range.overlay) + QLatin1Char('/');
+        QSet<QString> copied;
+        QHash<QString, QByteArray> changed;
+        for (const PackFile &copy : derived) {
+            if (!copy.path.startsWith(prefix))
+                continue;
+            const QString path = copy.path.mid(prefix.size());
+            copied.insert(path);
+            const auto found = seen.constFind(path);
+            if (found == seen.cend() || *found != copy.bytes) {
+                kept << copy;
+                changed.insert(path, copy.bytes);
+            }
+        }
+        // A path an earlier overlay changed and this one has no copy of: its
+        // releases would read the earlier overlay's file where the full copy
+        // gave them the base's. Only a path this range reads by another name
+        // (a folder 1.21 renamed) may be left so.
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            const auto original = fromBase.constFind(it.key());
+            if (copied.contains(it.key()) || (original != fromBase.cend() && *original == *it))
+                continue;
+            if (overlayPath(it.key(), range) != prefix + it.key())
+                continue;
+            if (original == fromBase.cend())
+                return Error{QCoreApplication::translate("Overlays", "%1 中的 %2 会被 %3 读到，但它没有这个文件")
+                                 .arg(QLatin1String(range.overlay), it.key(), QString::fromUtf8(range.releases))};
+            kept << PackFile{prefix + it.key(), *original};
+            changed.insert(it.key(), *original);
+        }
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            seen.insert(it.key(), it.value());
+    }
+    return kept;
+}
+
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base, Copies copies)
 {
     auto derived = derivedFiles(base);
     // The rules name a file by its path below the pack; the user needs all of it.
@@ -235,7 +285,12 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<
         if (file.path != twinPath())
             overlays << std::move(file);
     }
-    return overlays;
+    if (copies == Copies::Every)
+        return overlays;
+    auto kept = differingCopies(base, overlays);
+    if (!kept)
+        return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + kept.error().message, kept.error().kind};
+    return kept;
 }
 
 QStringList overlayFolders()
@@ -258,16 +313,20 @@ QJsonObject packFormats()
         {QStringLiteral("max_format"), ranges.last().lastFormat}};
 }
 
-QJsonArray overlayEntries()
+QJsonArray overlayEntries(Copies copies)
 {
     QJsonArray entries;
     for (const ReleaseRange &range : overlayRanges()) {
-        QJsonObject entry{{QStringLiteral("formats"), QJsonArray{range.format, range.lastFormat}},
+        // Each overlay reaches to the last release, so that a release reads
+        // every overlay from its own down, and each holds only what differs
+        // (differingCopies); full copies serve their own range alone.
+        const int last = copies == Copies::Differing ? releaseRanges().last().lastFormat : range.lastFormat;
+        QJsonObject entry{{QStringLiteral("formats"), QJsonArray{range.format, last}},
                           {QStringLiteral("directory"), QLatin1String(range.overlay)}};
         // Releases from 1.21.9 on read only these for a range above the old formats.
-        if (range.lastFormat > layout::format::k1_21_8) {
+        if (last > layout::format::k1_21_8) {
             entry.insert(QStringLiteral("min_format"), range.format);
-            entry.insert(QStringLiteral("max_format"), range.lastFormat);
+            entry.insert(QStringLiteral("max_format"), last);
         }
         entries << entry;
     }
@@ -276,7 +335,7 @@ QJsonArray overlayEntries()
 
 }  // namespace
 
-QStringList packMetaProblems(const QByteArray &packMeta)
+QStringList packMetaProblems(const QByteArray &packMeta, Copies copies)
 {
     QStringList problems;
     const QJsonObject root = QJsonDocument::fromJson(packMeta).object();
@@ -290,7 +349,7 @@ QStringList packMetaProblems(const QByteArray &packMeta)
             problems << QCoreApplication::translate("Overlays", "pack.%1 应为 %2").arg(it.key(), shown);
         }
     }
-    const QJsonArray entries = overlayEntries();
+    const QJsonArray entries = overlayEntries(copies);
     const QJsonArray declared =
         root.value(QLatin1String("overlays")).toObject().value(QLatin1String("entries")).toArray();
     if (declared != entries) {
@@ -339,7 +398,7 @@ QByteArray members(const QJsonObject &object, const QList<QPair<QString, QByteAr
 
 }  // namespace
 
-Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath)
+Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath, Copies copies)
 {
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(folderFile, &parsed);
@@ -351,7 +410,7 @@ Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &show
     if (!pack.contains(QLatin1String("description")))
         return Error{QCoreApplication::translate("Overlays", "%1 缺少 pack.description：没有描述的数据包，游戏不会载入")
                          .arg(shownPath)};
-    if (packMetaProblems(folderFile).isEmpty())
+    if (packMetaProblems(folderFile, copies).isEmpty())
         return folderFile;
 
     const QJsonObject formats = packFormats();
@@ -361,7 +420,7 @@ Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &show
         declared << qMakePair(name, compact(formats.contains(name) ? formats.value(name) : pack.value(name)));
     }
     QByteArrayList entries;
-    for (const QJsonValue &entry : overlayEntries()) {
+    for (const QJsonValue &entry : overlayEntries(copies)) {
         const QJsonObject object = entry.toObject();
         QByteArrayList fields;
         for (const char *key : {"formats", "min_format", "max_format", "directory"}) {
