@@ -103,14 +103,21 @@ int Replacement::open(const QByteArray &target)
 
 int Replacement::commit()
 {
+    const int synced = sync();
+    return synced != 0 ? synced : rename();
+}
+
+int Replacement::sync()
+{
     // Flushed first: a write the disk refuses late must fail here, not after the move.
-    int error =
+    const int error =
         FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_file.get()))) ? 0 : errnoFromWindows(GetLastError());
     const int closed = m_file.close();
-    if (error == 0)
-        error = closed;
-    if (error != 0)
-        return error;
+    return error != 0 ? error : closed;
+}
+
+int Replacement::rename()
+{
     const std::wstring from = widePath(m_temporary);
     const std::wstring to = widePath(m_target);
     for (int attempt = 1;; ++attempt) {
@@ -142,7 +149,7 @@ Replacement::~Replacement()
         DeleteFileW(widePath(m_temporary).c_str());
 }
 
-Status writeTextFile(const QString &path, const QString &text)
+Status writeTextFile(const QString &path, const QString &text, FileBatch *batch)
 {
     QByteArray bytes = text.toUtf8();
     bytes.replace('\n', "\r\n");
@@ -154,6 +161,8 @@ Status writeTextFile(const QString &path, const QString &text)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failed(EISDIR);
 
+    if (batch)
+        return batch->add(path, target, bytes);
     const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }

@@ -88,6 +88,9 @@ public:
     // its twin for 1.17–1.20.4 beside it. The folders must exist: the
     // template pack has them.
     Status writeFunction(const FunctionText &function, QStringList *written = nullptr);
+    // Makes the files written so far durable, all at once, then renames each
+    // over its target; until then every target stands as it was.
+    Status commitFiles();
 
     Generation(const Generation &) = delete;
     Generation &operator=(const Generation &) = delete;
@@ -97,6 +100,7 @@ private:
 
     QString m_baseFolder;
     LockFile m_lock;
+    FileBatch m_files;
 };
 
 }  // namespace generate
