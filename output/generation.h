@@ -82,7 +82,8 @@ public:
     static Status writeAlone(const QString &baseFolder, const Result<FunctionText> &function);
 
     // Every file a generation writes goes through here, so that each is
-    // written under the lock and replaced whole or not at all.
+    // written under the lock and replaced whole or not at all: written to its
+    // temporary now, made durable and renamed by commitFiles.
     Status writeFile(const QString &path, const QString &text);
     // Writes the function file whole by the file conventions, and for the tick
     // its twin for 1.17–1.20.4 beside it. The folders must exist: the

@@ -104,7 +104,23 @@ bool isTick(const QString &path)
     return path == functionPath(QLatin1String(layout::kTickFile));
 }
 
+namespace {
+
+Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept);
+
+}  // namespace
+
 Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
+{
+    return derive(base, Copies::Every);
+}
+
+namespace {
+
+// The twin, then the copies, overlay by overlay. Only those `kept` asks for
+// are held: each file's copies are weighed as they are made, so that the
+// copies no overlay holds never stand all at once.
+Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
 {
     ModifierIds ids;
     for (const PackFile &file : base) {
@@ -130,19 +146,35 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
         sources << twin.value();
     }
     const QByteArray idsKey = ids.key();
-    QVector<QVector<PackFile>> copies;  // per source, one per overlay
+    const QVector<ReleaseRange> ranges = overlayRanges();
+    QVector<QVector<PackFile>> copies(ranges.size());  // per overlay, in the order of the sources
     for (const PackFile &source : sources) {
         auto made = overlayCopies(source, ids, idsKey);
         if (!made)
             return made.error();
-        copies << std::move(made).value();
+        // A source's copies stand at paths no other source's reach: each is
+        // weighed against its own base file and earlier copies alone.
+        if (kept == Copies::Differing) {
+            const QVector<PackFile> own = source.path == twinPath() ? QVector<PackFile>{} : QVector<PackFile>{source};
+            made = differingCopies(own, made.value());
+            if (!made)
+                return made.error();
+        }
+        for (PackFile &copy : made.value()) {
+            for (int range = 0; range < ranges.size(); ++range) {
+                if (copy.path.startsWith(QLatin1String(ranges.at(range).overlay) + QLatin1Char('/'))) {
+                    copies[range] << std::move(copy);
+                    break;
+                }
+            }
+        }
     }
-    for (int range = 0; range < overlayRanges().size(); ++range) {
-        for (const QVector<PackFile> &perSource : copies)
-            derived << perSource.at(range);
-    }
+    for (const QVector<PackFile> &perOverlay : copies)
+        derived << perOverlay;
     return derived;
 }
+
+}  // namespace
 
 namespace {
 
@@ -275,7 +307,7 @@ Result<QVector<PackFile>> differingCopies(const QVector<PackFile> &base, const Q
 
 Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base, Copies copies)
 {
-    auto derived = derivedFiles(base);
+    auto derived = derive(base, copies);
     // The rules name a file by its path below the pack; the user needs all of it.
     if (!derived)
         return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + derived.error().message,
@@ -285,12 +317,7 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<
         if (file.path != twinPath())
             overlays << std::move(file);
     }
-    if (copies == Copies::Every)
-        return overlays;
-    auto kept = differingCopies(base, overlays);
-    if (!kept)
-        return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + kept.error().message, kept.error().kind};
-    return kept;
+    return overlays;
 }
 
 QStringList overlayFolders()
