@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace generate::releases {
 
@@ -56,6 +57,10 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         if (!copy)
             return Error{QCoreApplication::translate("Overlays", "%1（%2）")
                              .arg(copy.error().message, QString::fromUtf8(range.releases))};
+        // A copy the range left as it was shares the earlier bytes, so that
+        // it takes no memory of its own.
+        if (copy.value().bytes == previous)
+            copy.value().bytes = previous;
         previous = copy.value().bytes;
         copy.value().path = overlayPath(file.path, range);
         copies << std::move(copy).value();
@@ -117,6 +122,34 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
 
 namespace {
 
+// Each line break as one "\n": CR LF, a lone CR and LF alike. On the bytes,
+// in one pass (no UTF-8 sequence holds either byte): QString::replace moves
+// the rest of the text for each batch of matches, which takes minutes on a
+// file of hundreds of megabytes.
+QByteArray withLineFeeds(const QByteArray &bytes)
+{
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    const char *carriage = static_cast<const char *>(std::memchr(begin, '\r', size_t(bytes.size())));
+    if (!carriage)
+        return bytes;
+    QByteArray lines;
+    lines.reserve(bytes.size());
+    for (const char *at = begin; at < end;) {
+        if (!carriage)
+            carriage = end;
+        lines.append(at, int(carriage - at));
+        if (carriage == end)
+            break;
+        lines.append('\n');
+        at = carriage + 1;
+        if (at < end && *at == '\n')
+            ++at;
+        carriage = static_cast<const char *>(std::memchr(at, '\r', size_t(end - at)));
+    }
+    return lines;
+}
+
 // The twin, then the copies, overlay by overlay. Only those `kept` asks for
 // are held: each file's copies are weighed as they are made, so that the
 // copies no overlay holds never stand all at once.
@@ -127,8 +160,7 @@ Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
         if (!file.path.endsWith(QLatin1String(".mcfunction")))
             continue;
         // Every byte, and the lines as the game breaks them (a lone "\r" too).
-        QString text = QString::fromUtf8(file.bytes.constData(), file.bytes.size());
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString text = QString::fromUtf8(withLineFeeds(file.bytes));
         const Status read = ids.read(text, file.path);
         if (!read)
             return read.error();
