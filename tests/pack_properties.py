@@ -715,21 +715,27 @@ SINGULAR = {"function/": "functions/", "tags/function/": "tags/functions/",
             "tags/entity_type/": "tags/entity_types/"}
 
 
+# In the order pack.mcmeta lists them; each reaches to the last release.
+OVERLAYS = ("overlay_1_20_5",) + OVERLAYS_1_21_ON
+
+
 def pack_for_overlay(pack, overlay):
-    """The pack as a release of that overlay reads it: its files over the base ones,
-    the singular folders by the names the model reads."""
+    """The pack as a release of that overlay reads it: every overlay up to that one
+    over the base files, a later one over an earlier, the singular folders by the
+    names the model reads."""
     files = dict(pack.files)
-    for path, text in pack.files.items():
-        if not path.startswith(overlay + "/"):
-            continue
-        path = path[len(overlay) + 1:]
-        m = re.fullmatch(r"(data/[^/]+/)(.*)", path)
-        if m:
-            for singular, plural in SINGULAR.items():
-                if m[2].startswith(singular):
-                    path = m[1] + plural + m[2][len(singular):]
-                    break
-        files[path] = text
+    for laid in OVERLAYS[:OVERLAYS.index(overlay) + 1]:
+        for path, text in pack.files.items():
+            if not path.startswith(laid + "/"):
+                continue
+            path = path[len(laid) + 1:]
+            m = re.fullmatch(r"(data/[^/]+/)(.*)", path)
+            if m:
+                for singular, plural in SINGULAR.items():
+                    if m[2].startswith(singular):
+                        path = m[1] + plural + m[2][len(singular):]
+                        break
+            files[path] = text
     return Pack(files)
 
 
