@@ -113,8 +113,8 @@ const QVector<FileRule> &fileRules()
     static const QVector<FileRule> rules = {
         // The game keeps a mob's modifiers, base values and NBT: from 1.17 on the
         // tick gives them once per mob (the 1.16 tick is the generator's, byte for byte).
-        {k1_17, "the tick's lasting work once per mob, the dragon and wither asked once", "data/common/functions/tick.mcfunction",
-         nullptr, nullptr, rules::tickOncePerMob},
+        {k1_17, "the tick's lasting work once per mob, the dragon and wither asked once",
+         "data/common/functions/tick.mcfunction", nullptr, nullptr, rules::tickOncePerMob},
         {k1_20_5, "the overlay's tick tag runs its own tick alone", layout::kTickTagPath, nullptr, nullptr, oneTickTag},
         // 1.21 names these folders in the singular, and ignores the plural ones.
         {k1_21, "functions/ → function/", "data/*/functions/", "data/*/function/", renameFolder, nullptr},

@@ -17,10 +17,12 @@ namespace {
 bool handledType(const QString &type)
 {
     static const QStringList types = {
-        QStringLiteral("#zombie"),  QStringLiteral("#minecraft:zombie"), QStringLiteral("#skeleton"),
-        QStringLiteral("#minecraft:skeleton"), QStringLiteral("#died"), QStringLiteral("#minecraft:died"),
-        QStringLiteral("#mob"), QStringLiteral("#minecraft:mob"), QStringLiteral("creeper"),
-        QStringLiteral("minecraft:creeper"), QStringLiteral("skeleton"), QStringLiteral("minecraft:skeleton"),
+        QStringLiteral("#zombie"),   QStringLiteral("#minecraft:zombie"),
+        QStringLiteral("#skeleton"), QStringLiteral("#minecraft:skeleton"),
+        QStringLiteral("#died"),     QStringLiteral("#minecraft:died"),
+        QStringLiteral("#mob"),      QStringLiteral("#minecraft:mob"),
+        QStringLiteral("creeper"),   QStringLiteral("minecraft:creeper"),
+        QStringLiteral("skeleton"),  QStringLiteral("minecraft:skeleton"),
     };
     return types.contains(type);
 }
@@ -52,7 +54,8 @@ bool lasting(const QVector<Word> &words, int c)
     if (word(c) == QLatin1String("attribute") && word(c + 1) == QLatin1String("@s"))
         return (word(c + 3) == QLatin1String("modifier") && word(c + 4) == QLatin1String("add"))
             || (word(c + 3) == QLatin1String("base") && word(c + 4) == QLatin1String("set"));
-    return word(c) == QLatin1String("data") && (word(c + 1) == QLatin1String("modify") || word(c + 1) == QLatin1String("merge"))
+    return word(c) == QLatin1String("data")
+        && (word(c + 1) == QLatin1String("modify") || word(c + 1) == QLatin1String("merge"))
         && word(c + 2) == QLatin1String("entity") && word(c + 3) == QLatin1String("@s");
 }
 
