@@ -134,7 +134,8 @@ Result<QByteArray> tickOncePerMob(const QByteArray &bytes, const FileRule &)
     // The pass: each mob not yet handled in this run runs this copy once, and
     // of it only the lines on @s[type=...] act (common:reset_mobs lifts the
     // mark). At most 100 a tick, so that a chunk full of mobs cannot stop the tick.
-    lines << QStringLiteral("# Once for each mob: the lines on @s[type=...] above.")
+    lines << QStringLiteral(
+        "# Each mob not handled yet in this run runs this once, and of it only the lines on its own type.")
           << QStringLiteral("tag @s[type=!minecraft:player] add QX_tick")
           << QStringLiteral("execute if entity ") + kPlayer
             + QStringLiteral(" as @e[type=#common:tick_mobs,tag=!QX_tick,limit=100] run function #common:tick");

@@ -86,6 +86,6 @@ execute if entity @s[type=minecraft:player] as @a run attribute @s minecraft:mov
 
 execute if entity @s[type=minecraft:player] if entity @s[advancements={minecraft:end/kill_dragon=true}] run tag @a add win
 execute if entity @s[type=minecraft:player] if entity @s[advancements={minecraft:end/kill_dragon=true}] run function common:finish
-# Once for each mob: the lines on @s[type=...] above.
+# Each mob not handled yet in this run runs this once, and of it only the lines on its own type.
 tag @s[type=!minecraft:player] add QX_tick
 execute if entity @s[type=minecraft:player] as @e[type=#common:tick_mobs,tag=!QX_tick,limit=100] run function #common:tick
