@@ -226,7 +226,7 @@ void tst_Generation::derivedCopiesFollowTheSelection_data()
     QTest::addColumn<QString>("expected");  // how the line begins
 
     const QString skeletons =
-        QStringLiteral("item replace entity @e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with ");
+        QStringLiteral("item replace entity @s[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with ");
     QTest::newRow("twin tick") << "data/common/functions/tick_1_17.mcfunction" << 18
                                << skeletons + R"(bow{Enchantments:[{id:"power",lvl:12}]})";
     QTest::newRow("1.20.5 tick") << "overlay_1_20_5/data/common/functions/tick.mcfunction" << 18
