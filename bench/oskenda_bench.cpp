@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -128,30 +129,54 @@ void packingAlone(benchmark::State &state)
     }
 }
 
-// Writes the bytes as a generation replaces a file: a temporary file beside
-// it, synced, then renamed over it.
-bool replaceWith(const std::string &path, const unsigned char *bytes, size_t size)
-{
-    const std::string temporary = path + ".floor.tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t at = 0; ok && at < size;) {
-        const ssize_t n = ::write(fd, bytes + at, size - at);
-        ok = n > 0;
-        at += ok ? size_t(n) : 0;
+// Files replaced as one batch: each temporary written, then all synced in a
+// row (one journal commit: nothing is renamed between the syncs), then each
+// renamed over its file.
+class Batch {
+public:
+    bool add(const std::string &path, const unsigned char *bytes, size_t size)
+    {
+        const std::string temporary = path + ".floor.tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        bool ok = true;
+        for (size_t at = 0; ok && at < size;) {
+            const ssize_t n = ::write(fd, bytes + at, size - at);
+            ok = n > 0;
+            at += ok ? size_t(n) : 0;
+        }
+        m_files.push_back({path, temporary, fd});
+        return ok;
     }
-    ok = ::fdatasync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-}
+    bool commit()
+    {
+        bool ok = true;
+        for (const File &file : m_files) {
+            ok = ::fdatasync(file.fd) == 0 && ok;
+            ok = ::close(file.fd) == 0 && ok;
+        }
+        for (const File &file : m_files)
+            ok = ok && std::rename(file.temporary.c_str(), file.path.c_str()) == 0;
+        m_files.clear();
+        return ok;
+    }
+
+private:
+    struct File {
+        std::string path;
+        std::string temporary;
+        int fd;
+    };
+    std::vector<File> m_files;
+};
 
 // The least any generation must do, with the durability the product gives
-// its files: write each generated file once (the function files and the
-// twin), each synced; read every file of the pack and deflate it at the
-// archive's level with one stream, reset between files, then the overlays'
-// copies (derived once, before the timing); write the archive once, synced.
+// its files: read every file of the pack and deflate it at the archive's
+// level with one stream, reset between files, then each overlay copy whose
+// bytes no file of the pack holds (derived once, before the timing); then
+// write each generated file (the function files and the twin) and the
+// archive once, as one batch.
 void floorGeneration(benchmark::State &state)
 {
     const std::filesystem::path pack = g_generation->pack().toStdString();
@@ -161,10 +186,22 @@ void floorGeneration(benchmark::State &state)
         generated.emplace_back(path.string(), std::vector<unsigned char>(bytes.begin(), bytes.end()));
     }
     const std::string archive = g_generation->dir.filePath(QStringLiteral("floor.zip")).toStdString();
-    const auto overlays = generate::releases::overlayFiles(g_generation->pack());
+    QVector<generate::releases::PackFile> base;
+    const auto overlays = generate::releases::overlayFiles(g_generation->pack(), &base);
     if (!overlays) {
         state.SkipWithError(overlays.error().message.toUtf8().constData());
         return;
+    }
+    // Each content once, as the archive deflates it.
+    QSet<QByteArray> seen;
+    for (const generate::releases::PackFile &file : base)
+        seen.insert(file.bytes);
+    std::vector<QByteArray> copies;
+    for (const generate::releases::PackFile &copy : overlays.value()) {
+        if (!seen.contains(copy.bytes)) {
+            seen.insert(copy.bytes);
+            copies.push_back(copy.bytes);
+        }
     }
 
     z_stream stream{};
@@ -176,12 +213,6 @@ void floorGeneration(benchmark::State &state)
     std::vector<unsigned char> output;
     std::int64_t total = 0;
     for (auto _ : state) {
-        for (const auto &[path, bytes] : generated) {
-            if (!replaceWith(path, bytes.data(), bytes.size())) {
-                state.SkipWithError("cannot write a generated file");
-                return;
-            }
-        }
         output.clear();
         for (const auto &entry : std::filesystem::recursive_directory_iterator(pack)) {
             if (!entry.is_regular_file())
@@ -209,11 +240,11 @@ void floorGeneration(benchmark::State &state)
             }
             ::close(fd);
         }
-        for (const generate::releases::PackFile &copy : overlays.value()) {
+        for (const QByteArray &copy : copies) {
             deflateReset(&stream);
-            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(copy.bytes.constData()));
-            stream.avail_in = uInt(copy.bytes.size());
-            total += copy.bytes.size();
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(copy.constData()));
+            stream.avail_in = uInt(copy.size());
+            total += copy.size();
             do {
                 const size_t used = output.size();
                 output.resize(used + 64 * 1024);
@@ -223,8 +254,13 @@ void floorGeneration(benchmark::State &state)
                 output.resize(output.size() - stream.avail_out);
             } while (stream.avail_out == 0);
         }
-        if (!replaceWith(archive, output.data(), output.size())) {
-            state.SkipWithError("cannot write the archive");
+        Batch batch;
+        bool written = true;
+        for (const auto &[path, bytes] : generated)
+            written = batch.add(path, bytes.data(), bytes.size()) && written;
+        written = batch.add(archive, output.data(), output.size()) && written;
+        if (!batch.commit() || !written) {
+            state.SkipWithError("cannot write a generated file or the archive");
             return;
         }
     }
@@ -460,9 +496,9 @@ int main(int argc, char *argv[])
     }
     // The four function files, the twin tick and the identity; the overlays' copies go into the archive alone.
     benchmark::AddCustomContext("files a generation writes", std::to_string(g_generatedFiles.size()));
-    // Counted as they happen; the floor syncs each file it writes and the archive once.
+    // Counted as they happen; the floor syncs the files it writes and the archive as one batch.
     benchmark::AddCustomContext("syncs per generation", std::to_string(syncs));
-    benchmark::AddCustomContext("syncs of the floor", std::to_string(g_generatedFiles.size() + 1));
+    benchmark::AddCustomContext("syncs of the floor", std::to_string(g_generatedFiles.size() + 1) + ", in one batch");
 
     QTemporaryDir worldsTree;
     if (!worldsTree.isValid() || !buildWorldsTree(worldsTree)) {

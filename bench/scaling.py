@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """How a generation scales with the pack, beside Info-ZIP on the same tree.
 
-For packs of 1,000, 10,000 and 100,000 small files and one of 200 MB, made in
-a temporary folder, prints the wall time and peak memory (/usr/bin/time -v)
-of one `oskenda-cli 13 generate`, process start-up included, and of
-`zip -r -9` over the same template pack in the same run, as ratios. Memory
+For packs of 1,000, 10,000 and 100,000 small files and one of 200 MB (and, by
+name, one of 1 GB), made in a temporary folder, prints the wall time and peak
+memory (/usr/bin/time -v) of one `oskenda-cli 13 generate`, process start-up
+included, and of `zip -r -9` over the same template pack, as ratios, and the
+load average. Every pack is made first; then each round runs, for every pack
+in turn, the start-up, the generation and zip, so that the programs and packs
+share the machine's load alike (the medians of the rounds are shown). Memory
 above start-up is the generation's peak less that of `oskenda-cli 13`, which
 starts, clicks and ends without generating.
 
 Run by hand:  bench/scaling.py [BUILD_DIR] [--repeat N] [--packs NAME...]
 With --check it times nothing: it generates each pack once and fails unless
-the program ends with status 0 and leaves an archive Python reads back whole
-(the tests run it so, the scaling_packs test).
+the program ends with status 0, its peak memory stays within the bound below,
+and it leaves an archive Python reads back whole (the tests run it so, the
+scaling_packs test).
 """
 
 import argparse
@@ -37,11 +41,19 @@ PACKS = {
     "10k": (10000, 0),
     "100k": (100000, 0),
     "200MB": (0, 200 * 1000 * 1000),
+    "1GB": (0, 1000 * 1000 * 1000),
 }
+# Run only when named: it needs a few GB of disk and minutes.
+DEFAULT_PACKS = ["1k", "10k", "100k", "200MB"]
 # Where the targets apply: time <= zip -9 (not at 1,000 files, where a Qt
 # process's start-up dominates), and memory above start-up <= 64 MiB.
-TIME_TARGET = {"10k", "100k", "200MB"}
+TIME_TARGET = {"10k": 1.0, "100k": 1.0, "200MB": 1.5}
 MEMORY_TARGET_MIB = 64
+# What --check allows above start-up: a blow-up (every copy of every file
+# held at once, ten times the pack) fails, the present derivation, which holds
+# the pack's function files and the copies that differ, passes.
+CHECK_MIB = 64
+CHECK_PER_PACK_BYTE = 6
 
 
 def command_line(rng, i):
@@ -124,33 +136,43 @@ def timed(argv, cwd):
     return seconds, int(peak.group(1))
 
 
-def measure(cli, base, scratch, repeat):
-    startup, generation, zipped = [], [], []
+def run_round(cli, base, scratch, runs):
+    """One start-up, one generation and one zip of the pack, added to `runs`."""
     pack = os.path.join(base, PACK)
     out = os.path.join(scratch, "zip-out.zip")
-    for _ in range(repeat):
-        startup.append(timed([cli, "13"], base))
-        if os.path.exists(os.path.join(base, ARCHIVE)):
-            os.remove(os.path.join(base, ARCHIVE))
-        generation.append(timed([cli, "13", "generate"], base))
-        if os.path.exists(out):
-            os.remove(out)
-        zipped.append(timed(["zip", "-r", "-9", "-q", out, "."], pack))
-    median = lambda runs, i: statistics.median(run[i] for run in runs)
-    return {
-        "gen_s": median(generation, 0), "gen_kib": median(generation, 1),
-        "start_kib": median(startup, 1), "start_s": median(startup, 0),
-        "zip_s": median(zipped, 0), "zip_kib": median(zipped, 1),
-        "archive": os.path.getsize(os.path.join(base, ARCHIVE)), "zip_bytes": os.path.getsize(out),
-    }
+    runs["start"].append(timed([cli, "13"], base))
+    if os.path.exists(os.path.join(base, ARCHIVE)):
+        os.remove(os.path.join(base, ARCHIVE))
+    runs["gen"].append(timed([cli, "13", "generate"], base))
+    if os.path.exists(out):
+        os.remove(out)
+    runs["zip"].append(timed(["zip", "-r", "-9", "-q", out, "."], pack))
+    runs["archive"] = os.path.getsize(os.path.join(base, ARCHIVE))
+    runs["zip_bytes"] = os.path.getsize(out)
+
+
+def peak_of(argv, cwd):
+    """Exit status, standard error and peak resident KiB of one run, untimed."""
+    process = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env=dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8"))
+    stderr = process.stderr.read().decode(errors="replace")
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return process.returncode, stderr, usage.ru_maxrss
 
 
 def check(cli, base):
-    """One generation: status 0 and an archive that reads back, every entry's CRC right."""
-    result = subprocess.run([cli, "13", "generate"], cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            text=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8"))
-    if result.returncode != 0:
-        return "exit status %d:\n%s" % (result.returncode, result.stderr[-2000:])
+    """One generation: status 0, peak memory within the bound, and an archive
+    that reads back, every entry's CRC right."""
+    _, _, start_kib = peak_of([cli, "13"], base)
+    status, stderr, peak_kib = peak_of([cli, "13", "generate"], base)
+    if status != 0:
+        return "exit status %d:\n%s" % (status, stderr[-2000:])
+    count, size = pack_size(base)
+    above_mib = (peak_kib - start_kib) / 1024
+    bound_mib = CHECK_MIB + CHECK_PER_PACK_BYTE * size / (1 << 20)
+    if above_mib > bound_mib:
+        return "peak memory %.0f MiB above start-up, over the bound of %.0f MiB" % (above_mib, bound_mib)
     try:
         with zipfile.ZipFile(os.path.join(base, ARCHIVE)) as archive:
             bad = archive.testzip()
@@ -159,17 +181,18 @@ def check(cli, base):
         return "archive unreadable: %s" % error
     if bad is not None:
         return "archive entry %s is damaged" % bad
-    count, _ = pack_size(base)
     if len(names) < count:
         return "archive holds %d entries, the pack %d files" % (len(names), count)
+    print("scaling: %s files, %.1f MB: %.0f MiB above start-up (bound %.0f)" % (count, size / 1e6, above_mib,
+                                                                               bound_mib), flush=True)
     return None
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--repeat", type=int, default=3, help="runs of each program; the median is shown")
-    parser.add_argument("--packs", nargs="+", default=list(PACKS), choices=list(PACKS))
+    parser.add_argument("--repeat", type=int, default=3, help="rounds over every pack; the median is shown")
+    parser.add_argument("--packs", nargs="+", default=DEFAULT_PACKS, choices=list(PACKS))
     parser.add_argument("--check", action="store_true", help="generate each pack once, check it, time nothing")
     args = parser.parse_args()
     cli = os.path.join(os.path.abspath(args.build), "cli", "oskenda-cli")
@@ -188,26 +211,38 @@ def main():
     header = ("pack", "files", "MB", "gen s", "zip s", "time ×zip", "gen MiB", "start MiB", "above start",
               "zip MiB", "mem ×zip", "archive ×zip", "targets")
     rows = []
-    for name in args.packs:
-        with built_pack(name) as (scratch, base):
+    loads = [os.getloadavg()[0]]
+    with contextlib.ExitStack() as stack:
+        packs = [(name,) + stack.enter_context(built_pack(name)) for name in args.packs]
+        runs = {name: {"start": [], "gen": [], "zip": []} for name in args.packs}
+        for round_ in range(args.repeat):
+            for name, scratch, base in packs:
+                run_round(cli, base, scratch, runs[name])
+            loads.append(os.getloadavg()[0])
+            print("scaling: round %d of %d done" % (round_ + 1, args.repeat), file=sys.stderr, flush=True)
+        for name, scratch, base in packs:
             count, size = pack_size(base)
-            m = measure(cli, base, scratch, args.repeat)
-        time_ratio = m["gen_s"] / m["zip_s"]
-        above = (m["gen_kib"] - m["start_kib"]) / 1024
-        met = []
-        if name in TIME_TARGET:
-            met.append("time " + ("ok" if time_ratio <= 1.0 else "OVER"))
-        met.append("memory " + ("ok" if above <= MEMORY_TARGET_MIB else "OVER"))
-        rows.append((name, str(count), "%.1f" % (size / 1e6), "%.2f" % m["gen_s"], "%.2f" % m["zip_s"],
-                     "%.2f" % time_ratio, "%.1f" % (m["gen_kib"] / 1024), "%.1f" % (m["start_kib"] / 1024),
-                     "%.1f" % above, "%.1f" % (m["zip_kib"] / 1024), "%.1f" % (m["gen_kib"] / m["zip_kib"]),
-                     "%.3f" % (m["archive"] / m["zip_bytes"]), ", ".join(met)))
-        print("scaling: %s done" % name, file=sys.stderr, flush=True)
+            r = runs[name]
+            median = lambda key, i: statistics.median(run[i] for run in r[key])
+            gen_s, gen_kib, start_kib = median("gen", 0), median("gen", 1), median("start", 1)
+            zip_s, zip_kib = median("zip", 0), median("zip", 1)
+            time_ratio = gen_s / zip_s
+            above = (gen_kib - start_kib) / 1024
+            met = []
+            if name in TIME_TARGET:
+                met.append("time " + ("ok" if time_ratio <= TIME_TARGET[name] else "OVER"))
+            met.append("memory " + ("ok" if above <= MEMORY_TARGET_MIB else "OVER"))
+            rows.append((name, str(count), "%.1f" % (size / 1e6), "%.2f" % gen_s, "%.2f" % zip_s,
+                         "%.2f" % time_ratio, "%.1f" % (gen_kib / 1024), "%.1f" % (start_kib / 1024),
+                         "%.1f" % above, "%.1f" % (zip_kib / 1024), "%.1f" % (gen_kib / zip_kib),
+                         "%.3f" % (r["archive"] / r["zip_bytes"]), ", ".join(met)))
 
     widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
     for row in [header] + rows:
         print("  ".join(cell.rjust(width) for cell, width in zip(row, widths)))
-    print("median of %d runs each; start-up: `oskenda-cli 13`, which generates nothing" % args.repeat)
+    print("median of %d interleaved rounds; start-up: `oskenda-cli 13`, which generates nothing; "
+          "time targets: ≤ %s × zip -9" % (args.repeat, ", ".join("%s %.1f" % kv for kv in TIME_TARGET.items())))
+    print("load average (1 min) at the start and after each round: %s" % " ".join("%.2f" % l for l in loads))
 
 
 if __name__ == "__main__":

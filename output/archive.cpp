@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <zip.h>
 #include <zlib.h>
@@ -208,7 +209,43 @@ public:
 
     void setFile(int fd) { m_fd = fd; }
     qint64 size() const { return m_end; }
-    const std::optional<Error> &failure() const { return m_failure; }
+    // Where libzip writes next: at an entry's first read, where its data begins.
+    qint64 position() const { return m_position; }
+
+    // Bytes written earlier, from the buffer or the file; false when the
+    // system fails, the failure kept.
+    bool readBack(qint64 offset, char *data, qint64 size)
+    {
+        if (offset >= m_bufferStart && offset + size <= m_bufferStart + m_buffered) {
+            std::memcpy(data, m_buffer.constData() + (offset - m_bufferStart), size_t(size));
+            return true;
+        }
+        if (!flush())
+            return false;
+        for (qint64 done = 0; done < size;) {
+#ifdef Q_OS_WIN
+            const auto n = positionedRead(m_fd, data + done, size_t(size - done), offset + done);
+#else
+            const ssize_t n = ::pread(m_fd, data + done, size_t(size - done), offset + done);
+#endif
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Cut short: the file holds less than was written to it.
+            const int error = n == 0 ? EIO : errno;
+            m_failure = cannotWriteArchive(m_archive, reason(error));
+            zip_error_set(&m_error, ZIP_ER_READ, error);
+            return false;
+        }
+        return true;
+    }
+    const std::optional<Error> &failure() const
+    {
+        return m_failure;
+    }
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
@@ -336,8 +373,13 @@ private:
 // The pack's side: every entry's source reads its file when libzip asks for
 // its data, in entry order, and deflates it into libzip's buffer with one
 // stream for all files, since setting one up costs more than deflating a
-// small file. libzip copies data that is compressed already as it is.
+// small file. libzip copies data that is compressed already as it is. An
+// entry whose bytes an earlier one holds (a copy the overlays leave as it
+// was) is deflated once: its data is that entry's compressed bytes, read
+// back from the archive written so far, under its own headers.
 class PackReader {
+    struct Entry;
+
 public:
     explicit PackReader(QByteArray folder) : m_folder(std::move(folder)) { zip_error_init(&m_error); }
     ~PackReader()
@@ -350,6 +392,7 @@ public:
     PackReader &operator=(const PackReader &) = delete;
 
     void setArchive(zip_t *zip) { m_zip = zip; }
+    void setOutput(ArchiveOutput *output) { m_output = output; }
 
     // Registers the file found by the walk as the next entry.
     Status add(const QByteArray &name, const QByteArray &path, const platform::FileStatus &file)
@@ -368,6 +411,7 @@ public:
             m_given.erase(given);
         m_entries.push_back(
             Entry{this, 0, bytes ? zip_uint64_t(bytes->size()) : zip_uint64_t(file.size), mtime, bytes});
+        matchContent(m_entries.back());
         return addEntry(name, mtime.tv_sec, mode_t(S_IFREG | file.permissions), failed);
     }
 
@@ -395,13 +439,35 @@ public:
                        why.kind});
         };
         m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), timespec{mtime, 0}, &bytes});
+        matchContent(m_entries.back());
         return addEntry(name, mtime, S_IFREG | 0644, failed);
     }
 
     bool empty() const { return m_entries.empty(); }
+    PackCounts counts() const
+    {
+        PackCounts counts;
+        counts.entries = int(m_entries.size());
+        counts.deflated =
+            int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) { return !e.same; }));
+        return counts;
+    }
     const std::optional<Error> &failure() const { return m_failure; }
 
 private:
+    // Bytes known before packing are matched against the earlier entries'
+    // (an empty file is not worth it).
+    void matchContent(Entry &entry)
+    {
+        if (!entry.bytes || entry.bytes->isEmpty())
+            return;
+        const auto found = m_contents.constFind(*entry.bytes);
+        if (found != m_contents.cend())
+            entry.same = *found;
+        else
+            m_contents.insert(*entry.bytes, &entry);
+    }
+
     template <typename Failed>
     Status addEntry(const QByteArray &name, time_t mtime, mode_t mode, const Failed &failed)
     {
@@ -431,6 +497,14 @@ private:
         zip_uint64_t size;  // as the walk found it
         struct timespec mtime;
         const QByteArray *bytes = nullptr;  // an added entry's, read in place of a file
+        // The earlier entry of the same bytes, whose compressed data this one copies.
+        const Entry *same = nullptr;
+        // Once written: where its compressed data begins in the archive, how
+        // long it is, and the CRC of what it holds.
+        bool written = false;
+        zip_uint64_t dataStart = 0;
+        zip_uint64_t compressedSize = 0;
+        zip_uint32_t crc = 0;
     };
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
@@ -447,13 +521,14 @@ private:
         }
     }
 
-    zip_int64_t handle(const Entry &entry, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    zip_int64_t handle(Entry &entry, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
         switch (command) {
         case ZIP_SOURCE_OPEN:
-            return open(entry) ? 0 : -1;
+            return (entry.same ? openCopy(entry) : open(entry)) ? 0 : -1;
         case ZIP_SOURCE_READ:
-            return read(static_cast<Bytef *>(data), length);
+            return entry.same ? readCopy(static_cast<char *>(data), length)
+                              : read(entry, static_cast<Bytef *>(data), length);
         case ZIP_SOURCE_CLOSE:
             m_file.close();
             return 0;
@@ -468,8 +543,13 @@ private:
             st->size = entry.size;
             st->comp_method = ZIP_CM_DEFLATE;
             st->encryption_method = ZIP_EM_NONE;
+            if (entry.same && entry.same->written) {
+                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+                st->crc = entry.same->crc;
+                st->comp_size = entry.same->compressedSize;
+            }
             // Once read, the file as it was read: libzip takes the CRC and the size from here.
-            if (m_done && m_current == entry.index) {
+            if (!entry.same && m_done && m_current == entry.index) {
                 st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
                 st->size = m_read;
                 st->crc = zip_uint32_t(m_crc);
@@ -497,6 +577,33 @@ private:
             zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
         }
+    }
+
+    // The earlier entry is written whole before this one begins: libzip
+    // writes the entries in order.
+    bool openCopy(const Entry &entry)
+    {
+        m_entry = &entry;
+        m_current = entry.index;
+        m_copiedAt = 0;
+        if (!entry.same->written)
+            return fail(cannotWriteArchive(
+                            m_folder,
+                            Reason{QCoreApplication::translate("Archive", "内部错误：副本先于其来源"), ErrorKind::Io}),
+                        ZIP_ER_INTERNAL, 0);
+        return true;
+    }
+
+    zip_int64_t readCopy(char *out, zip_uint64_t length)
+    {
+        const Entry &from = *m_entry->same;
+        const auto size = std::min<zip_uint64_t>(length, from.compressedSize - m_copiedAt);
+        if (size > 0 && !m_output->readBack(qint64(from.dataStart + m_copiedAt), out, qint64(size))) {
+            fail(*m_output->failure(), ZIP_ER_READ, 0);
+            return -1;
+        }
+        m_copiedAt += size;
+        return zip_int64_t(size);
     }
 
     // Opened only now, so that no more than one file of the pack is open.
@@ -542,8 +649,10 @@ private:
 
     // Up to the end, then held against what the walk saw: a file cut short or
     // grown meanwhile would be packed as neither version.
-    zip_int64_t read(Bytef *out, zip_uint64_t length)
+    zip_int64_t read(Entry &entry, Bytef *out, zip_uint64_t length)
     {
+        if (m_read == 0 && m_stream.total_out == 0)
+            entry.dataStart = zip_uint64_t(m_output->position());
         m_stream.next_out = out;
         m_stream.avail_out = uInt(std::min<zip_uint64_t>(length, UINT_MAX));
         while (m_stream.avail_out > 0 && !m_done) {
@@ -580,9 +689,12 @@ private:
                 m_stream.avail_in = uInt(got);
             }
             const int result = deflate(&m_stream, m_atEnd ? Z_FINISH : Z_NO_FLUSH);
-            if (result == Z_STREAM_END)
+            if (result == Z_STREAM_END) {
                 m_done = true;
-            else if (result != Z_OK && result != Z_BUF_ERROR) {
+                entry.written = true;
+                entry.compressedSize = m_stream.total_out;
+                entry.crc = zip_uint32_t(m_crc);
+            } else if (result != Z_OK && result != Z_BUF_ERROR) {
                 fail(cannotWriteArchive(m_path, zlibReason(result)), ZIP_ER_INTERNAL, 0);
                 return -1;
             }
@@ -599,6 +711,10 @@ private:
 
     QByteArray m_folder;
     zip_t *m_zip = nullptr;
+    ArchiveOutput *m_output = nullptr;
+    // The first entry of each content known before packing.
+    QHash<QByteArray, const Entry *> m_contents;
+    zip_uint64_t m_copiedAt = 0;
     // Stable addresses: libzip holds a pointer to each until the archive is closed.
     std::deque<Entry> m_entries;
     std::map<QByteArray, const QByteArray *> m_given;
@@ -771,7 +887,8 @@ Status walkFolder(const QByteArray &folder, const Found &found, const QStringLis
 }
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
-            const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own)
+            const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
+            PackCounts *counts)
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
@@ -794,6 +911,7 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
 
     // The whole tree is walked before the archive exists.
     reader.setArchive(zip.get());
+    reader.setOutput(&output);
     reader.setRead(read);
     const Status listed = walkFolder(
         folder,
@@ -846,6 +964,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     }
     if (const int committed = replacement.commit(); committed != 0)
         return cannotWriteArchive(target, committed == EISDIR ? itIsAFolder() : reason(committed));
+    if (counts)
+        *counts = reader.counts();
     return success();
 }
 
@@ -874,7 +994,8 @@ Result<QVector<FoundFile>> listArchiveFiles(const QString &dirpath, const QStrin
 }
 
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
-                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own)
+                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
+                   PackCounts *counts)
 {
     const QByteArray target = fileSystemName(archivePath);
 #ifdef Q_OS_WIN
@@ -888,7 +1009,7 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     try {
-        const Status packed = pack(dirpath, target, skipped, added, read, own);
+        const Status packed = pack(dirpath, target, skipped, added, read, own, counts);
         if (!packed && packed.error().kind == ErrorKind::Memory)
             return outOfMemory();
         return packed;

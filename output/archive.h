@@ -47,8 +47,15 @@ Result<QVector<FoundFile>> listArchiveFiles(const QString &dirpath, const QStrin
 // already: they are packed from those bytes, so that the archive holds what
 // the caller derived its added entries from; one the walk no longer finds
 // fails the packing. The files `own` names are left out.
+// What a packing wrote: its entries, and how many of them were deflated (the
+// others copy the compressed bytes of an earlier entry of the same content).
+struct PackCounts {
+    int entries = 0;
+    int deflated = 0;
+};
+
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped = {},
                    const QVector<ArchiveFile> &added = {}, const QVector<ArchiveFile> &read = {},
-                   const OwnFiles &own = {});
+                   const OwnFiles &own = {}, PackCounts *counts = nullptr);
 
 }  // namespace generate

@@ -43,7 +43,8 @@ int Replacement::open(const QByteArray &target)
     // usual permissions.
     for (int attempt = 0;; ++attempt) {
         m_temporary = temporaryName(target);
-        m_file = FileDescriptor(::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // Readable too: the archive copies an entry's compressed bytes from it.
+        m_file = FileDescriptor(::open(m_temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (m_file.isOpen())
             break;
         if (errno != EEXIST || attempt == 100) {
@@ -61,16 +62,23 @@ int Replacement::open(const QByteArray &target)
 
 int Replacement::commit()
 {
+    const int synced = sync();
+    return synced != 0 ? synced : rename();
+}
+
+int Replacement::sync()
+{
     // Synced first: a write the disk refuses late (a full disk behind a
     // network file system) must fail here, not after the rename.
-    int error = ::fdatasync(m_file.get()) == 0 ? 0 : errno;
+    const int error = ::fdatasync(m_file.get()) == 0 ? 0 : errno;
     const int closed = m_file.close();
-    if (error == 0)
-        error = closed;
-    if (error == 0 && std::rename(m_temporary.constData(), m_target.constData()) != 0)
-        error = errno;
-    if (error != 0)
-        return error;
+    return error != 0 ? error : closed;
+}
+
+int Replacement::rename()
+{
+    if (std::rename(m_temporary.constData(), m_target.constData()) != 0)
+        return errno;
     m_temporary.clear();
     return 0;
 }
@@ -82,7 +90,7 @@ Replacement::~Replacement()
         ::unlink(m_temporary.constData());
 }
 
-Status writeTextFile(const QString &path, const QString &text)
+Status writeTextFile(const QString &path, const QString &text, FileBatch *batch)
 {
     QByteArray bytes = text.toUtf8();
     bytes.replace('\n', "\r\n");
@@ -116,6 +124,8 @@ Status writeTextFile(const QString &path, const QString &text)
         return error == 0 && closed == 0 ? success() : failed(error != 0 ? error : closed);
     }
 
+    if (batch)
+        return batch->add(path, target, bytes);
     const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace generate {
 
@@ -45,6 +47,10 @@ public:
     int fd() const { return m_file.get(); }
     // 0 or the errno; on failure the temporary file is gone too.
     int commit();
+    // commit() in its two steps, for a batch: the file made durable and
+    // closed, then renamed over its target. 0 or the errno.
+    int sync();
+    int rename();
     ~Replacement();
 
 private:
@@ -55,6 +61,29 @@ private:
 
 // Writes the bytes through a Replacement of the target: 0 or the errno.
 int replaceWhole(const QByteArray &target, const QByteArray &bytes);
+
+// Files replaced together: each written whole to its temporary at once, then
+// on commit all made durable and only then each renamed over its target, in
+// the order added. Written before any is synced, the temporaries go to disk in
+// one journal commit: the first file's sync writes them all, and no rename
+// between two syncs starts another. Until the renames every target stands as
+// it was; dropped uncommitted, the temporaries are removed.
+class FileBatch {
+public:
+    // path: the target as the user names it, for messages; target: as the
+    // file system names it.
+    Status add(const QString &path, const QByteArray &target, const QByteArray &bytes);
+    // The failure names the file.
+    Status commit();
+    bool empty() const { return m_files.empty(); }
+
+private:
+    struct Pending {
+        QString path;
+        std::unique_ptr<Replacement> file;
+    };
+    std::vector<Pending> m_files;
+};
 
 // Removes the temporary files that replacements in the folder left when they
 // were killed: those temporaryName gives for every name the predicate accepts,
@@ -73,8 +102,9 @@ Error cannotWriteFile(const QString &path, int error);
 // written as CR LF. Never creates a folder. A device or a folder standing at
 // the path is written to in place, never replaced; a pipe or a socket is
 // refused, since nothing could be written there without waiting for a reader.
-// A link is followed to the file it names.
-Status writeTextFile(const QString &path, const QString &text);
+// A link is followed to the file it names. With a batch, a file replaced is
+// left in it, to be made durable and renamed when the batch is committed.
+Status writeTextFile(const QString &path, const QString &text, FileBatch *batch = nullptr);
 
 // A lock file that tells a stale lock from a held one: it is written whole
 // beside its name and linked into place, so it never stands empty or half

@@ -54,6 +54,36 @@ int replaceWhole(const QByteArray &target, const QByteArray &bytes)
     return error;
 }
 
+Status FileBatch::add(const QString &path, const QByteArray &target, const QByteArray &bytes)
+{
+    auto file = std::make_unique<Replacement>();
+    int error = file->open(target);
+    if (error == 0)
+        error = writeAll(file->fd(), bytes.constData(), bytes.size());
+    if (error != 0)
+        return cannotWriteFile(path, error);
+    m_files.push_back(Pending{path, std::move(file)});
+    return success();
+}
+
+Status FileBatch::commit()
+{
+    std::vector<Pending> files = std::move(m_files);
+    m_files.clear();
+    if (files.empty())
+        return success();
+    // Every temporary durable before any is renamed.
+    for (Pending &pending : files) {
+        if (const int synced = pending.file->sync(); synced != 0)
+            return cannotWriteFile(pending.path, synced);
+    }
+    for (Pending &pending : files) {
+        if (const int renamed = pending.file->rename(); renamed != 0)
+            return cannotWriteFile(pending.path, renamed);
+    }
+    return success();
+}
+
 namespace {
 
 // The marker and the random part's length that temporaryName gives.

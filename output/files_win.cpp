@@ -47,6 +47,23 @@ long long positionedWrite(int fd, const char *bytes, std::size_t size, long long
     return written;
 }
 
+long long positionedRead(int fd, char *bytes, std::size_t size, long long offset)
+{
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset & 0xffffffff);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD read = 0;
+    if (!ReadFile(file, bytes, DWORD(std::min<std::size_t>(size, 1u << 30)), &read, &at)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF)
+            return 0;
+        errno = errnoFromWindows(error);
+        return -1;
+    }
+    return read;
+}
+
 int writeAll(int fd, const char *bytes, qint64 size)
 {
     for (qint64 at = 0; at < size;) {
@@ -72,9 +89,8 @@ int Replacement::open(const QByteArray &target)
         return kReadOnlyFile;
     for (int attempt = 0;; ++attempt) {
         m_temporary = temporaryName(target);
-        m_file =
-            FileDescriptor(_wopen(widePath(m_temporary).c_str(),
-                                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
+        m_file = FileDescriptor(_wopen(widePath(m_temporary).c_str(),
+                                       _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE));
         if (m_file.isOpen())
             break;
         if (errno != EEXIST || attempt == 100) {
@@ -87,14 +103,21 @@ int Replacement::open(const QByteArray &target)
 
 int Replacement::commit()
 {
+    const int synced = sync();
+    return synced != 0 ? synced : rename();
+}
+
+int Replacement::sync()
+{
     // Flushed first: a write the disk refuses late must fail here, not after the move.
-    int error =
+    const int error =
         FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_file.get()))) ? 0 : errnoFromWindows(GetLastError());
     const int closed = m_file.close();
-    if (error == 0)
-        error = closed;
-    if (error != 0)
-        return error;
+    return error != 0 ? error : closed;
+}
+
+int Replacement::rename()
+{
     const std::wstring from = widePath(m_temporary);
     const std::wstring to = widePath(m_target);
     for (int attempt = 1;; ++attempt) {
@@ -126,7 +149,7 @@ Replacement::~Replacement()
         DeleteFileW(widePath(m_temporary).c_str());
 }
 
-Status writeTextFile(const QString &path, const QString &text)
+Status writeTextFile(const QString &path, const QString &text, FileBatch *batch)
 {
     QByteArray bytes = text.toUtf8();
     bytes.replace('\n', "\r\n");
@@ -138,6 +161,8 @@ Status writeTextFile(const QString &path, const QString &text)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return failed(EISDIR);
 
+    if (batch)
+        return batch->add(path, target, bytes);
     const int error = replaceWhole(target, bytes);
     return error == 0 ? success() : failed(error);
 }

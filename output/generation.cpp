@@ -256,7 +256,12 @@ Status Generation::writeFile(const QString &path, const QString &text)
     const QFileInfo file(path);
     const QString name = file.fileName();
     removeStaleTemporaries(file.path(), [&name](const QString &replaced) { return replaced == name; });
-    return writeTextFile(path, text);
+    return writeTextFile(path, text, &m_files);
+}
+
+Status Generation::commitFiles()
+{
+    return m_files.commit();
 }
 
 Status Generation::writeFunction(const FunctionText &function, QStringList *written)
@@ -328,6 +333,9 @@ Result<GenerationOutcome> Generation::run(const QString &baseFolder, const Selec
         return s.error();
     if (const Status s = write(tickFunction(selection)); !s)
         return s.error();
+    // Durable and in place before they are packed.
+    if (const Status s = generation->commitFiles(); !s)
+        return s.error();
 
     const auto packed = level();
     if (!packed)
@@ -354,7 +362,9 @@ Status Generation::writeAlone(const QString &baseFolder, const Result<FunctionTe
     auto generation = begin(baseFolder);
     if (!generation)
         return generation.error();
-    return generation.value()->writeFunction(function.value());
+    if (const Status s = generation.value()->writeFunction(function.value()); !s)
+        return s;
+    return generation.value()->commitFiles();
 }
 
 }  // namespace generate

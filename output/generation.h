@@ -93,12 +93,16 @@ public:
     static Status writeAlone(const QString &baseFolder, const Result<FunctionText> &function);
 
     // Every file a generation writes goes through here, so that each is
-    // written under the lock and replaced whole or not at all.
+    // written under the lock and replaced whole or not at all: written to its
+    // temporary now, made durable and renamed by commitFiles.
     Status writeFile(const QString &path, const QString &text);
     // Writes the function file whole by the file conventions, and for the tick
     // its twin for 1.17–1.20.4 beside it. The folders must exist: the
     // template pack has them.
     Status writeFunction(const FunctionText &function, QStringList *written = nullptr);
+    // Makes the files written so far durable, all at once, then renames each
+    // over its target; until then every target stands as it was.
+    Status commitFiles();
 
     Generation(const Generation &) = delete;
     Generation &operator=(const Generation &) = delete;
@@ -108,6 +112,7 @@ private:
 
     QString m_baseFolder;
     LockFile m_lock;
+    FileBatch m_files;
 };
 
 }  // namespace generate

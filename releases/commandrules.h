@@ -55,4 +55,7 @@ Result<QString> dropChances(const QString &text, const ModifierIds &ids);
 Result<QString> gameRules(const QString &text, const ModifierIds &ids);
 Result<QString> timeInOverworld(const QString &text, const ModifierIds &ids);
 
+// tickrules.cpp: the tick's copies, whose lasting work each mob gets once.
+Result<QByteArray> tickOncePerMob(const QByteArray &bytes, const FileRule &rule);
+
 }  // namespace generate::releases::rules

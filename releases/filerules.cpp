@@ -1,3 +1,4 @@
+#include "releases/commandrules.h"
 #include "releases/commandtext.h"
 #include "releases/releaserules.h"
 
@@ -110,6 +111,10 @@ const QVector<FileRule> &fileRules()
     using namespace layout::format;
     static const char mob[] = "data/minecraft/tags/entity_types/mob.json";
     static const QVector<FileRule> rules = {
+        // The game keeps a mob's modifiers, base values and NBT: from 1.17 on the
+        // tick gives them once per mob (the 1.16 tick is the generator's, byte for byte).
+        {k1_17, "the tick's lasting work once per mob, the dragon and wither asked once",
+         "data/common/functions/tick.mcfunction", nullptr, nullptr, rules::tickOncePerMob},
         {k1_20_5, "the overlay's tick tag runs its own tick alone", layout::kTickTagPath, nullptr, nullptr, oneTickTag},
         // 1.21 names these folders in the singular, and ignores the plural ones.
         {k1_21, "functions/ → function/", "data/*/functions/", "data/*/function/", renameFolder, nullptr},

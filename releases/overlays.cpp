@@ -9,8 +9,10 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace generate::releases {
 
@@ -55,6 +57,10 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         if (!copy)
             return Error{QCoreApplication::translate("Overlays", "%1（%2）")
                              .arg(copy.error().message, QString::fromUtf8(range.releases))};
+        // A copy the range left as it was shares the earlier bytes, so that
+        // it takes no memory of its own.
+        if (copy.value().bytes == previous)
+            copy.value().bytes = previous;
         previous = copy.value().bytes;
         copy.value().path = overlayPath(file.path, range);
         copies << std::move(copy).value();
@@ -103,15 +109,58 @@ bool isTick(const QString &path)
     return path == functionPath(QLatin1String(layout::kTickFile));
 }
 
+namespace {
+
+Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept);
+
+}  // namespace
+
 Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
+{
+    return derive(base, Copies::Every);
+}
+
+namespace {
+
+// Each line break as one "\n": CR LF, a lone CR and LF alike. On the bytes,
+// in one pass (no UTF-8 sequence holds either byte): QString::replace moves
+// the rest of the text for each batch of matches, which takes minutes on a
+// file of hundreds of megabytes.
+QByteArray withLineFeeds(const QByteArray &bytes)
+{
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    const char *carriage = static_cast<const char *>(std::memchr(begin, '\r', size_t(bytes.size())));
+    if (!carriage)
+        return bytes;
+    QByteArray lines;
+    lines.reserve(bytes.size());
+    for (const char *at = begin; at < end;) {
+        if (!carriage)
+            carriage = end;
+        lines.append(at, int(carriage - at));
+        if (carriage == end)
+            break;
+        lines.append('\n');
+        at = carriage + 1;
+        if (at < end && *at == '\n')
+            ++at;
+        carriage = static_cast<const char *>(std::memchr(at, '\r', size_t(end - at)));
+    }
+    return lines;
+}
+
+// The twin, then the copies, overlay by overlay. Only those `kept` asks for
+// are held: each file's copies are weighed as they are made, so that the
+// copies no overlay holds never stand all at once.
+Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
 {
     ModifierIds ids;
     for (const PackFile &file : base) {
         if (!file.path.endsWith(QLatin1String(".mcfunction")))
             continue;
         // Every byte, and the lines as the game breaks them (a lone "\r" too).
-        QString text = QString::fromUtf8(file.bytes.constData(), file.bytes.size());
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString text = QString::fromUtf8(withLineFeeds(file.bytes));
         const Status read = ids.read(text, file.path);
         if (!read)
             return read.error();
@@ -129,19 +178,35 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base)
         sources << twin.value();
     }
     const QByteArray idsKey = ids.key();
-    QVector<QVector<PackFile>> copies;  // per source, one per overlay
+    const QVector<ReleaseRange> ranges = overlayRanges();
+    QVector<QVector<PackFile>> copies(ranges.size());  // per overlay, in the order of the sources
     for (const PackFile &source : sources) {
         auto made = overlayCopies(source, ids, idsKey);
         if (!made)
             return made.error();
-        copies << std::move(made).value();
+        // A source's copies stand at paths no other source's reach: each is
+        // weighed against its own base file and earlier copies alone.
+        if (kept == Copies::Differing) {
+            const QVector<PackFile> own = source.path == twinPath() ? QVector<PackFile>{} : QVector<PackFile>{source};
+            made = differingCopies(own, made.value());
+            if (!made)
+                return made.error();
+        }
+        for (PackFile &copy : made.value()) {
+            for (int range = 0; range < ranges.size(); ++range) {
+                if (copy.path.startsWith(QLatin1String(ranges.at(range).overlay) + QLatin1Char('/'))) {
+                    copies[range] << std::move(copy);
+                    break;
+                }
+            }
+        }
     }
-    for (int range = 0; range < overlayRanges().size(); ++range) {
-        for (const QVector<PackFile> &perSource : copies)
-            derived << perSource.at(range);
-    }
+    for (const QVector<PackFile> &perOverlay : copies)
+        derived << perOverlay;
     return derived;
 }
+
+}  // namespace
 
 namespace {
 
@@ -223,9 +288,58 @@ Result<QVector<PackFile>> overlayFiles(const QString &packFolder, QVector<PackFi
     return overlays;
 }
 
-Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base)
+Result<QVector<PackFile>> differingCopies(const QVector<PackFile> &base, const QVector<PackFile> &derived)
 {
-    auto derived = derivedFiles(base);
+    // What the releases of the overlay before read at each path: the base's
+    // files, then each overlay's over them.
+    QHash<QString, QByteArray> seen;
+    QHash<QString, QByteArray> fromBase;
+    for (const PackFile &file : base) {
+        if (file.path != twinPath())
+            fromBase.insert(file.path, file.bytes);
+    }
+    seen = fromBase;
+    QVector<PackFile> kept;
+    for (const ReleaseRange &range : overlayRanges()) {
+        const QString prefix = QLatin1String(range.overlay) + QLatin1Char('/');
+        QSet<QString> copied;
+        QHash<QString, QByteArray> changed;
+        for (const PackFile &copy : derived) {
+            if (!copy.path.startsWith(prefix))
+                continue;
+            const QString path = copy.path.mid(prefix.size());
+            copied.insert(path);
+            const auto found = seen.constFind(path);
+            if (found == seen.cend() || *found != copy.bytes) {
+                kept << copy;
+                changed.insert(path, copy.bytes);
+            }
+        }
+        // A path an earlier overlay changed and this one has no copy of: its
+        // releases would read the earlier overlay's file where the full copy
+        // gave them the base's. Only a path this range reads by another name
+        // (a folder 1.21 renamed) may be left so.
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            const auto original = fromBase.constFind(it.key());
+            if (copied.contains(it.key()) || (original != fromBase.cend() && *original == *it))
+                continue;
+            if (overlayPath(it.key(), range) != prefix + it.key())
+                continue;
+            if (original == fromBase.cend())
+                return Error{QCoreApplication::translate("Overlays", "%1 中的 %2 会被 %3 读到，但它没有这个文件")
+                                 .arg(QLatin1String(range.overlay), it.key(), QString::fromUtf8(range.releases))};
+            kept << PackFile{prefix + it.key(), *original};
+            changed.insert(it.key(), *original);
+        }
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            seen.insert(it.key(), it.value());
+    }
+    return kept;
+}
+
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base, Copies copies)
+{
+    auto derived = derive(base, copies);
     // The rules name a file by its path below the pack; the user needs all of it.
     if (!derived)
         return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + derived.error().message,
@@ -258,16 +372,20 @@ QJsonObject packFormats()
         {QStringLiteral("max_format"), ranges.last().lastFormat}};
 }
 
-QJsonArray overlayEntries()
+QJsonArray overlayEntries(Copies copies)
 {
     QJsonArray entries;
     for (const ReleaseRange &range : overlayRanges()) {
-        QJsonObject entry{{QStringLiteral("formats"), QJsonArray{range.format, range.lastFormat}},
+        // Each overlay reaches to the last release, so that a release reads
+        // every overlay from its own down, and each holds only what differs
+        // (differingCopies); full copies serve their own range alone.
+        const int last = copies == Copies::Differing ? releaseRanges().last().lastFormat : range.lastFormat;
+        QJsonObject entry{{QStringLiteral("formats"), QJsonArray{range.format, last}},
                           {QStringLiteral("directory"), QLatin1String(range.overlay)}};
         // Releases from 1.21.9 on read only these for a range above the old formats.
-        if (range.lastFormat > layout::format::k1_21_8) {
+        if (last > layout::format::k1_21_8) {
             entry.insert(QStringLiteral("min_format"), range.format);
-            entry.insert(QStringLiteral("max_format"), range.lastFormat);
+            entry.insert(QStringLiteral("max_format"), last);
         }
         entries << entry;
     }
@@ -276,7 +394,7 @@ QJsonArray overlayEntries()
 
 }  // namespace
 
-QStringList packMetaProblems(const QByteArray &packMeta)
+QStringList packMetaProblems(const QByteArray &packMeta, Copies copies)
 {
     QStringList problems;
     const QJsonObject root = QJsonDocument::fromJson(packMeta).object();
@@ -290,7 +408,7 @@ QStringList packMetaProblems(const QByteArray &packMeta)
             problems << QCoreApplication::translate("Overlays", "pack.%1 应为 %2").arg(it.key(), shown);
         }
     }
-    const QJsonArray entries = overlayEntries();
+    const QJsonArray entries = overlayEntries(copies);
     const QJsonArray declared =
         root.value(QLatin1String("overlays")).toObject().value(QLatin1String("entries")).toArray();
     if (declared != entries) {
@@ -339,7 +457,7 @@ QByteArray members(const QJsonObject &object, const QList<QPair<QString, QByteAr
 
 }  // namespace
 
-Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath)
+Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath, Copies copies)
 {
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(folderFile, &parsed);
@@ -351,7 +469,7 @@ Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &show
     if (!pack.contains(QLatin1String("description")))
         return Error{QCoreApplication::translate("Overlays", "%1 缺少 pack.description：没有描述的数据包，游戏不会载入")
                          .arg(shownPath)};
-    if (packMetaProblems(folderFile).isEmpty())
+    if (packMetaProblems(folderFile, copies).isEmpty())
         return folderFile;
 
     const QJsonObject formats = packFormats();
@@ -361,7 +479,7 @@ Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &show
         declared << qMakePair(name, compact(formats.contains(name) ? formats.value(name) : pack.value(name)));
     }
     QByteArrayList entries;
-    for (const QJsonValue &entry : overlayEntries()) {
+    for (const QJsonValue &entry : overlayEntries(copies)) {
         const QJsonObject object = entry.toObject();
         QByteArrayList fields;
         for (const char *key : {"formats", "min_format", "max_format", "directory"}) {

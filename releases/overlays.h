@@ -32,9 +32,24 @@ bool isBaseFile(const QString &path);
 // One such file whole, at the path given; a file the game could not load fails.
 Result<QByteArray> readBaseFile(const QString &path);
 
-// Every overlay's copy of the given base files (read from the pack folder),
-// for the archive; the twin, which stands in the folder, left out.
-Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base);
+// What each overlay holds. The overlays are cumulative: a release reads every
+// overlay whose range begins at or below its own format, later ones over
+// earlier ones, so an overlay need hold only what differs from what the base
+// and the earlier overlays give its releases. `Every` is the full copy of
+// each file in each overlay, the layout that releases read alike; the tests
+// compare the two.
+enum class Copies { Differing, Every };
+
+// Of the copies derivedFiles made from `base`, those that differ from what the
+// base and the earlier overlays give the releases of their overlay. A base
+// file not in `base` (the twin) counts as unknown, so its copies stay.
+Result<QVector<PackFile>> differingCopies(const QVector<PackFile> &base, const QVector<PackFile> &derived);
+
+// Every overlay's copy of the given base files (read from the pack folder)
+// that `copies` asks for, for the archive; the twin, which stands in the
+// folder, left out.
+Result<QVector<PackFile>> overlayFiles(const QString &packFolder, const QVector<PackFile> &base,
+                                       Copies copies = Copies::Differing);
 
 // Every overlay's copy of the pack folder's files as it now is, for the
 // archive; the twin, which stands in the folder, left out. With `base`, the
@@ -53,7 +68,7 @@ bool isDerived(const QString &path);
 
 // What pack.mcmeta must declare so that every release from 1.16.2 on loads
 // the pack and reads its own overlay; empty when it does.
-QStringList packMetaProblems(const QByteArray &packMeta);
+QStringList packMetaProblems(const QByteArray &packMeta, Copies copies = Copies::Differing);
 
 // The pack.mcmeta the archive holds for the folder's: the folder's bytes when
 // they declare it already, else the player's fields (the description and
@@ -61,6 +76,7 @@ QStringList packMetaProblems(const QByteArray &packMeta);
 // the layout, so that an earlier release's file just works. Fails, naming the
 // file as `shownPath` gives it, on one that is no JSON object or lacks
 // pack.description: every release refuses a pack without one.
-Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath);
+Result<QByteArray> packMetaFor(const QByteArray &folderFile, const QString &shownPath,
+                               Copies copies = Copies::Differing);
 
 }  // namespace generate::releases

@@ -50,9 +50,10 @@ def identity_problems(case, archive):
     expected = b'scoreboard players set #id QX_pack %d' % (int.from_bytes(digest.digest()[:4], 'big') >> 1)
     if IDENTITY_PATH not in copies:
         return ['%s: %s is not in the archive' % (case, IDENTITY_PATH)]
-    overlays = {name.split('/')[0] for name in names if name.startswith('overlay_')}
-    problems = ['%s: %s is missing' % (case, overlay) for overlay in sorted(overlays)
-                if not any(name.startswith(overlay + '/') for name in copies)]
+    # The overlays hold only what differs: the identity once more, under the
+    # singular folder 1.21 on read.
+    singular = [name for name in copies if name.startswith('overlay_') and '/data/common/function/' in name]
+    problems = [] if singular else ['%s: no overlay holds the identity for 1.21 on' % case]
     return problems + ['%s: %s holds %r, not %r' % (case, name, data, expected)
                        for name, data in sorted(copies.items()) if data != expected]
 

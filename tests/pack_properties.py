@@ -138,7 +138,7 @@ class Pack:
         return {m[1] for m in self.matches(r"\btag \S+ add (\S+)")}
 
     def bows(self):
-        return {m[1] for m in self.matches(r"replaceitem entity \S+ weapon(?:\.mainhand)? (\S+)")}
+        return {m[1] for m in self.matches(r"(?:replaceitem|item replace) entity \S+ weapon(?:\.mainhand)? (?:with )?(\S+)")}
 
     def firstload_objectives(self):
         return [(m[1], m[2]) for m in
@@ -181,6 +181,7 @@ class Entity:
         self.xp = 0
         self.dimension = OVERWORLD
         self.loading = 0          # ticks its client may still take to load (1.21.4 on)
+        self.silent = False
 
 
 def in_range(value, text):
@@ -232,6 +233,7 @@ class World:
         self.daytime = dict.fromkeys((OVERWORLD, NETHER, END), 6000)
         self.told = []           # (tick, function, player, whether it was dead) of each tellraw
         self.client_load = QUICK_CLIENT_TICKS  # ticks a client takes to load (1.21.4 on)
+        self.scheduled = []      # (game tick due, function) of `schedule function`
 
     # -- the world's own events
     def add_player(self, name):
@@ -276,6 +278,11 @@ class World:
                 if player.dead:  # it clicks "respawn" at once
                     self.respawn(player)
             self.run_tag("minecraft:tick", None)
+            # The Overworld's timer queue, after the tick functions (ServerLevel.tickTime).
+            due = sorted(e for e in self.scheduled if e[0] <= self.tick_no)
+            self.scheduled = [e for e in self.scheduled if e[0] > self.tick_no]
+            for _, name in due:
+                self.in_dimension(OVERWORLD, lambda name=name: self.run_function(name, None))
             for player in self.players():
                 self.player_tick(player)
             for check in self.after_tick:
@@ -623,10 +630,39 @@ class World:
             m = re.fullmatch(r"HandDropChances\[(\d)\] set value ([0-9.]+)[fF]?", text)
             if args[0] == "modify" and m:
                 e.drop_chances[int(m[1])] = float(m[2])
+            m = re.fullmatch(r"drop_chances\.(mainhand|offhand) set value ([0-9.]+)[fF]?", text)  # 1.21.5 on
+            if args[0] == "modify" and m:
+                e.drop_chances[m[1] == "offhand"] = float(m[2])
+            m = re.fullmatch(r"Health set value ([0-9.]+)[fF]?", text)
+            if args[0] == "modify" and m:
+                e.health = float(m[1])
+            m = re.search(r"Silent:([01])b", text)
+            if args[0] == "merge" and m:
+                e.silent = m[1] == "1"
             m = re.search(r"HandDropChances:\[([^\]]*)\]", text)
             if args[0] == "merge" and m:
                 e.drop_chances = [float(v.rstrip("fF")) for v in m[1].split(",")]
         return len(targets) or None
+
+    def cmd_item(self, args, context):
+        if args[:2] != ["replace", "entity"]:
+            return 1
+        targets = self.select(args[2], context)
+        for e in targets:
+            if args[3] in ("weapon", "weapon.mainhand") and args[4] == "with":
+                e.mainhand = args[5]
+        return len(targets) or None
+
+    def cmd_schedule(self, args, context):
+        if args[0] == "clear":
+            self.scheduled = [e for e in self.scheduled if e[1] != args[1]]
+            return 1
+        name, time = args[1], args[2]
+        ticks = int(time[:-1]) * {"t": 1, "s": 20, "d": 24000}[time[-1]] if time[-1] in "tsd" else int(time)
+        if len(args) < 4 or args[3] == "replace":
+            self.scheduled = [e for e in self.scheduled if e[1] != name]
+        self.scheduled.append((self.tick_no + ticks, name))
+        return 1
 
     def cmd_kill(self, args, context):
         targets = self.select(args[0] if args else "@s", context)
@@ -715,21 +751,27 @@ SINGULAR = {"function/": "functions/", "tags/function/": "tags/functions/",
             "tags/entity_type/": "tags/entity_types/"}
 
 
+# In the order pack.mcmeta lists them; each reaches to the last release.
+OVERLAYS = ("overlay_1_20_5",) + OVERLAYS_1_21_ON
+
+
 def pack_for_overlay(pack, overlay):
-    """The pack as a release of that overlay reads it: its files over the base ones,
-    the singular folders by the names the model reads."""
+    """The pack as a release of that overlay reads it: every overlay up to that one
+    over the base files, a later one over an earlier, the singular folders by the
+    names the model reads."""
     files = dict(pack.files)
-    for path, text in pack.files.items():
-        if not path.startswith(overlay + "/"):
-            continue
-        path = path[len(overlay) + 1:]
-        m = re.fullmatch(r"(data/[^/]+/)(.*)", path)
-        if m:
-            for singular, plural in SINGULAR.items():
-                if m[2].startswith(singular):
-                    path = m[1] + plural + m[2][len(singular):]
-                    break
-        files[path] = text
+    for laid in OVERLAYS[:OVERLAYS.index(overlay) + 1]:
+        for path, text in pack.files.items():
+            if not path.startswith(laid + "/"):
+                continue
+            path = path[len(laid) + 1:]
+            m = re.fullmatch(r"(data/[^/]+/)(.*)", path)
+            if m:
+                for singular, plural in SINGULAR.items():
+                    if m[2].startswith(singular):
+                        path = m[1] + plural + m[2][len(singular):]
+                        break
+            files[path] = text
     return Pack(files)
 
 
@@ -1291,6 +1333,120 @@ def health_held_to_the_cap(pack):
     return problems
 
 
+def pack_for_twin(pack):
+    """The base pack as 1.17-1.20.4 read it: the 1.16 tick does not load there."""
+    if "common:tick_1_17" not in pack.functions:
+        return None
+    files = {path: text for path, text in pack.files.items() if path != "data/common/functions/tick.mcfunction"}
+    read = Pack(files)
+    read.function_tags["common:tick"] = ["common:tick_1_17"]
+    return read
+
+
+def as_1_16(pack):
+    """The base pack as 1.16.2-1.16.5 read it: the twin does not load there."""
+    read = Pack({path: text for path, text in pack.files.items()
+                 if path != "data/common/functions/tick_1_17.mcfunction"})
+    read.function_tags["common:tick"] = ["common:tick"]
+    return read
+
+
+def copies_1_17_on(pack):
+    """(release shown, release, how it reads a pack) for every copy of the tick from 1.17 on that the pack holds."""
+    found = []
+    if pack_for_twin(pack) is not None:
+        found.append(("1.17", R1_20_2, pack_for_twin))
+    for release in (R1_21_4, R26_1):
+        read = pack_for_release(pack, release)
+        if read is not None and read is not pack:
+            found.append((".".join(map(str, release)), release, lambda p, r=release: pack_for_release(p, r)))
+    return found
+
+
+def mobs_of_1_16(pack):
+    """The types 1.16 has of those the pack names (later types: only the copies know them)."""
+    known = pack.entity_types("minecraft:died") | pack.entity_types("minecraft:mob")
+    return [t for t in pack.mob_types() if t in known or t in ("minecraft:wither", "minecraft:ender_dragon",
+                                                                "minecraft:wolf")]
+
+
+def power(item):
+    m = re.search(r"power\D*?(\d+)", item or "")
+    return (item or "").split("{")[0].split("[")[0], int(m[1]) if m else 0
+
+
+def mob_states(world):
+    """What the tick leaves on each mob, in words every release shares: modifiers by
+    attribute and amount (their ids differ), base values, health, silence, the bow,
+    drop chances, effects and the pack's marks."""
+    return {e.name: (sorted((a, v) for (a, _), v in e.modifiers.items()), sorted(e.base.items()), e.health,
+                     e.silent, power(e.mainhand), e.drop_chances, sorted(e.effects), sorted(e.tags - {"QX_tick"}))
+            for e in world.entities if e.type != PLAYER}
+
+
+def compare_mobs(pack, scene):
+    """The scene run on 1.16's tick, which does everything on every tick, and on
+    each copy from 1.17 on: the mobs must end alike."""
+    reference = scene(World(as_1_16(pack)), as_1_16)
+    problems = []
+    for shown, release, read in copies_1_17_on(pack):
+        got = scene(World(read(pack), release=release), read)
+        for name in sorted(reference):
+            if got.get(name) != reference[name]:
+                problems.append("%s: %s is %s, every tick would leave %s" % (shown, name, got.get(name),
+                                                                             reference[name]))
+    return problems[:3]
+
+
+def mobs_once_as_every_tick(pack):
+    """The copies give a mob its lasting values once: mobs there at the start and
+    mobs that join later (spawned, or from a chunk loaded now) end as the lines
+    run on every tick leave them."""
+    def scene(world, _):
+        world.add_player("Alex")
+        for type_ in mobs_of_1_16(pack):
+            world.add_mob(type_)
+        world.reload()
+        world.tick(3)
+        for type_ in mobs_of_1_16(pack):
+            world.add_mob(type_)
+        world.tick(1)
+        world.add_mob("minecraft:zombie")
+        world.add_mob("minecraft:creeper")
+        world.tick(4)
+        return mob_states(world)
+    return compare_mobs(pack, scene)
+
+
+def mobs_again_in_a_new_run(pack):
+    """A run restarted (common:reapply) or begun by a swapped archive at /reload takes
+    every mark off the loaded mobs with the old modifiers: the copies must then
+    give each mob this run's values again, as the lines on every tick do."""
+    def restarted(world, _):
+        player = world.add_player("Alex")
+        for type_ in mobs_of_1_16(pack):
+            world.add_mob(type_)
+        world.reload()
+        world.tick(3)
+        world.command("function common:reapply", player)
+        world.tick(3)
+        return mob_states(world)
+
+    def swapped(world, read):
+        world.add_player("Alex")
+        later = world.pack
+        world.pack = read(another_archive(pack))
+        for type_ in mobs_of_1_16(pack):
+            world.add_mob(type_)
+        world.reload()
+        world.tick(3)
+        world.pack = later
+        world.reload()
+        world.tick(3)
+        return mob_states(world)
+    return compare_mobs(pack, restarted) + compare_mobs(pack, swapped)
+
+
 # (row, property, fixture: file, text in it, its replacement)
 F = "data/common/functions/"
 # A fixture's path "*/NAME" edits the function file NAME and each of its copies
@@ -1350,6 +1506,11 @@ PROPERTIES = [
      (F + "turn.mcfunction", "execute as @a run function common:health_cap\n", "")),
     ("brought back while still loading", brought_back_while_loading,
      (EVERY_COPY + "loop.mcfunction", "execute as @a[tag=QX_back] run function common:back_to_spawn\n", "")),
+    ("mobs handled once, as every tick would", mobs_once_as_every_tick,
+     (EVERY_COPY + "tick_1_17.mcfunction", "tag @s[type=!minecraft:player] add QX_tick",
+      "tag @e[type=#common:tick_mobs] add QX_tick")),
+    ("mobs handled again in a new run", mobs_again_in_a_new_run,
+     (F + "reset_mobs.mcfunction", "tag @e remove QX_tick\n", "")),
     ("time set on the Overworld", time_set_on_the_overworld,
      (EVERY_COPY + "firstload.mcfunction", "execute in minecraft:overworld run time set day", "time set day")),
 ]

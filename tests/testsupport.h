@@ -139,6 +139,39 @@ struct Archive {
         }
         return QByteArrayLiteral("<no such entry>");
     }
+    bool contains(const QString &name) const { return names().contains(name); }
+
+    // A file as the releases of an overlay read it, named by its path in that
+    // overlay: the overlays pack.mcmeta declares over that overlay's first
+    // format, the later over the earlier, then the base. Without the overlay
+    // itself: what those releases would read if it lacked the file.
+    QByteArray asRead(const QString &name, bool withOwn = true) const
+    {
+        const QString overlay = name.section(QLatin1Char('/'), 0, 0);
+        const QString path = name.section(QLatin1Char('/'), 1);
+        const QJsonArray entries = QJsonDocument::fromJson(data(QStringLiteral("pack.mcmeta")))
+                                       .object()
+                                       .value(QLatin1String("overlays"))
+                                       .toObject()
+                                       .value(QLatin1String("entries"))
+                                       .toArray();
+        int own = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).toObject().value(QLatin1String("directory")).toString() == overlay)
+                own = i;
+        }
+        if (own < 0)
+            return data(name);
+        const int format = entries.at(own).toObject().value(QLatin1String("formats")).toArray().at(0).toInt();
+        for (int i = withOwn ? own : own - 1; i >= 0; --i) {
+            const QJsonObject entry = entries.at(i).toObject();
+            const QJsonArray formats = entry.value(QLatin1String("formats")).toArray();
+            const QString held = entry.value(QLatin1String("directory")).toString() + QLatin1Char('/') + path;
+            if (formats.at(0).toInt() <= format && format <= formats.at(1).toInt() && contains(held))
+                return data(held);
+        }
+        return data(path);
+    }
 };
 
 // Python's zipfile reads the archives, so a fault in our writer cannot hide

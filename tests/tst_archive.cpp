@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ struct ZipEntry {
     quint16 dosTime = 0;
     quint16 dosDate = 0;
     quint32 size = 0;
+    quint32 compressedSize = 0;
     quint32 externalAttributes = 0;
     quint16 commentLength = 0;
     quint32 localOffset = 0;
@@ -50,6 +52,7 @@ struct ZipEntry {
     quint16 localMethod = 0;
     quint16 localTime = 0;
     quint16 localDate = 0;
+    QByteArray compressed;  // the entry's data as stored
 };
 
 struct ZipArchive {
@@ -98,6 +101,7 @@ ZipArchive parseZip(const QByteArray &bytes)
         e.dosTime = le(bytes, at + 12, 2);
         e.dosDate = le(bytes, at + 14, 2);
         e.size = le(bytes, at + 24, 4);
+        e.compressedSize = le(bytes, at + 20, 4);
         const quint32 nameLength = le(bytes, at + 28, 2);
         const quint32 extraLength = le(bytes, at + 30, 2);
         e.commentLength = le(bytes, at + 32, 2);
@@ -116,6 +120,7 @@ ZipArchive parseZip(const QByteArray &bytes)
         e.localTime = le(bytes, local + 10, 2);
         e.localDate = le(bytes, local + 12, 2);
         e.localName = bytes.mid(local + 30, le(bytes, local + 26, 2));
+        e.compressed = bytes.mid(local + 30 + le(bytes, local + 26, 2) + le(bytes, local + 28, 2), e.compressedSize);
         zip.entries.append(e);
     }
     if (at != end)
@@ -239,6 +244,8 @@ private slots:
     void initTestCase();
     void packsTheBytesTheCopiesCameFrom_data();
     void packsTheBytesTheCopiesCameFrom();
+    void sameBytesDeflatedOnce_data();
+    void sameBytesDeflatedOnce();
 
     void writeTextFile_data();
     void writeTextFile();
@@ -258,6 +265,69 @@ private:
     void buildFixture(const QString &root);
     void checkArchive(const QString &archive, const QString &folder);
 };
+
+// Entries of the same bytes, read already or added, share one deflation:
+// each later one holds the first one's compressed bytes under its own headers.
+void tst_Archive::sameBytesDeflatedOnce_data()
+{
+    QTest::addColumn<int>("size");  // of the shared content
+    QTest::addColumn<int>("copies");
+    // Within the archive's write buffer, and past it, so that the bytes are
+    // read back from the file.
+    QTest::newRow("small, in the buffer") << 300 << 3;
+    QTest::newRow("larger than the write buffer") << (3 << 20) << 2;
+}
+
+void tst_Archive::sameBytesDeflatedOnce()
+{
+    QFETCH(int, size);
+    QFETCH(int, copies);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pack = dir.filePath(QStringLiteral("pack"));
+    QVERIFY(QDir().mkpath(pack + QStringLiteral("/data")));
+    // Text that deflate shrinks, different enough that it must look at all of it.
+    QByteArray shared;
+    for (int i = 0; shared.size() < size; ++i)
+        shared += "say line " + QByteArray::number(i * 7919 % 100003) + "\r\n";
+    shared.truncate(size);
+    QVERIFY(writeBytes(pack + QStringLiteral("/data/base.mcfunction"), shared));
+    QVERIFY(writeBytes(pack + QStringLiteral("/data/other.mcfunction"), "say other"));
+    QVector<generate::ArchiveFile> added;
+    for (int i = 0; i < copies; ++i) {
+        added << generate::ArchiveFile{QStringLiteral("overlay_%1/data/base.mcfunction").arg(i), shared};
+        added << generate::ArchiveFile{QStringLiteral("overlay_%1/data/own.mcfunction").arg(i),
+                                       "say own " + QByteArray::number(i)};
+    }
+    const QVector<generate::ArchiveFile> read{{QStringLiteral("data/base.mcfunction"), shared}};
+    const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
+    generate::PackCounts counts;
+    const Status packed = generate::packArchive(pack, archive, {}, added, read, {}, &counts);
+    QVERIFY2(packed.ok(), qPrintable(packed.error().message));
+    QCOMPARE(counts.entries, 2 + 2 * copies);
+    QCOMPARE(counts.deflated, 2 + copies);
+
+    const testsupport::Archive contents = testsupport::readArchive(archive);
+    QVERIFY2(contents.problem.isEmpty(), qPrintable(contents.problem));
+    for (const generate::ArchiveFile &file : added)
+        QCOMPARE(contents.data(file.name), file.bytes);
+    QCOMPARE(contents.data(QStringLiteral("data/base.mcfunction")), shared);
+    const ZipArchive zip = parseZip(readAll(archive));
+    QVERIFY2(zip.error.isEmpty(), qPrintable(zip.error));
+    QByteArray first;
+    QSet<quint32> offsets;
+    for (const ZipEntry &entry : zip.entries) {
+        offsets.insert(entry.localOffset);
+        if (!entry.name.endsWith("/base.mcfunction"))
+            continue;
+        QCOMPARE(entry.method, quint16(8));
+        QVERIFY(entry.compressedSize < quint32(size));
+        if (first.isNull())
+            first = entry.compressed;
+        QCOMPARE(entry.compressed, first);
+    }
+    QCOMPARE(offsets.size(), zip.entries.size());
+}
 
 void tst_Archive::initTestCase()
 {

@@ -184,10 +184,18 @@ void tst_Cli::generatesPackEndToEnd()
     }
     names.sort();
     QCOMPARE(names, filesUnder(path(QStringLiteral("workspace/datapack"))));
-    // Every file below data/ once in each of the five overlays.
-    QCOMPARE(overlayCopies, 5 * int(std::count_if(names.cbegin(), names.cend(), [](const QString &name) {
-                                return name.startsWith(QLatin1String("data/"));
-                            })));
+    // Each copy is one its releases would otherwise read differently, and
+    // 1.21 reads every function of the base under the singular folder.
+    QVERIFY(overlayCopies > 0);
+    for (const testsupport::ArchiveEntry &entry : archive.entries) {
+        if (entry.name.startsWith(QLatin1String("overlay_")))
+            QVERIFY2(archive.asRead(entry.name, false) != entry.data, qPrintable(entry.name));
+    }
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("data/common/functions/")))
+            QVERIFY2(archive.contains(QStringLiteral("overlay_1_21/data/common/function/") + name.mid(22)),
+                     qPrintable(name));
+    }
     for (const QString &name : kFunctionFiles)
         QVERIFY2(names.contains(QStringLiteral("data/common/functions/") + name), qPrintable(name));
     // The identity file, written at packing time, is in the folder as the archive holds it (compared above).

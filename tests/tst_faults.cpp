@@ -159,7 +159,7 @@ void tst_Faults::failedGenerationLeavesEverything_data()
     // The copies for later releases are derived from the pack's files at every generation.
     QTest::newRow("a template line no later release can read")
         << Fault::UnconvertibleEdit << kPack + QStringLiteral("/data/common/functions/load.mcfunction")
-        << "第 17 行：游戏规则“disableRaids”";
+        << "第 19 行：游戏规则“disableRaids”";
     // The game refuses such a pack; an archive of it would load nowhere.
     QTest::newRow("pack.mcmeta without a description")
         << Fault::PackMetaWithoutDescription << kPack + QStringLiteral("/pack.mcmeta") << "缺少 pack.description";

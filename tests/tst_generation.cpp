@@ -207,7 +207,7 @@ void tst_Generation::fileFormat()
 
     const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
     QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
-    const QByteArray bytes = inOverlay(file) ? packed.data(file) : readAll(f.path(kPack + file));
+    const QByteArray bytes = inOverlay(file) ? packed.asRead(file) : readAll(f.path(kPack + file));
     QVERIFY(!bytes.isEmpty());
     QVERIFY2(!bytes.startsWith("\xEF\xBB\xBF"), "starts with a byte-order mark");
     QCOMPARE(QString::fromUtf8(bytes).toUtf8(), bytes);
@@ -226,7 +226,7 @@ void tst_Generation::derivedCopiesFollowTheSelection_data()
     QTest::addColumn<QString>("expected");  // how the line begins
 
     const QString skeletons =
-        QStringLiteral("item replace entity @e[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with ");
+        QStringLiteral("item replace entity @s[type=minecraft:skeleton,tag=!QX_Skeleton_attack] weapon with ");
     QTest::newRow("twin tick") << "data/common/functions/tick_1_17.mcfunction" << 18
                                << skeletons + R"(bow{Enchantments:[{id:"power",lvl:12}]})";
     QTest::newRow("1.20.5 tick") << "overlay_1_20_5/data/common/functions/tick.mcfunction" << 18
@@ -261,7 +261,7 @@ void tst_Generation::derivedCopiesFollowTheSelection()
 
     const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
     QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
-    const QByteArray bytes = packed.data(file);
+    const QByteArray bytes = packed.asRead(file);
     const QString written = fileLines(bytes).value(line - 1);
     QVERIFY2(written.startsWith(expected), qPrintable(written));
     // The twin stands in the folder too, as packed.
@@ -291,7 +291,7 @@ void tst_Generation::templateEditReachesEveryRelease()
         const QString copy = QStringLiteral("%1/data/common/%2/load.mcfunction").arg(overlay.first, overlay.second);
         const QByteArray expected = overlay.first == QLatin1String("overlay_1_21_11") ? "gamerule keep_inventory true\n"
                                                                                       : "gamerule keepInventory true\n";
-        QVERIFY2(packed.data(copy).endsWith(expected), qPrintable(copy));
+        QVERIFY2(packed.asRead(copy).endsWith(expected), qPrintable(copy));
     }
 }
 
@@ -313,7 +313,7 @@ void tst_Generation::earlierOverlayTreesAreNotPacked()
 
     const testsupport::Archive packed = testsupport::readArchive(f.path(f.archives().value(0)));
     QVERIFY2(packed.problem.isEmpty(), qPrintable(packed.problem));
-    QVERIFY(packed.names().contains(QStringLiteral("overlay_1_21_5/data/common/function/load.mcfunction")));
+    QVERIFY(packed.asRead(QStringLiteral("overlay_1_21_5/data/common/function/load.mcfunction")).startsWith("#"));
     for (const testsupport::ArchiveEntry &entry : packed.entries) {
         QVERIFY2(!entry.name.endsWith(QLatin1String("removed_since.mcfunction")), qPrintable(entry.name));
         QVERIFY2(!entry.data.contains("say stale"), qPrintable(entry.name));

@@ -74,8 +74,8 @@ private slots:
     void oneUuidNamesOneModifierPerAttribute();
     void addedLinesTakeTheFilesLineBreak_data();
     void addedLinesTakeTheFilesLineBreak();
-    void twinChangesOnlyTheItemLine_data();
-    void twinChangesOnlyTheItemLine();
+    void twinGivesLastingWorkOnce_data();
+    void twinGivesLastingWorkOnce();
     void generationDerivesTwinAndOverlayCopies();
     void refusalNamesItsReleases_data();
     void refusalNamesItsReleases();
@@ -361,7 +361,7 @@ void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak()
                  .join(lineBreak));
 }
 
-void tst_ReleaseRules::twinChangesOnlyTheItemLine_data()
+void tst_ReleaseRules::twinGivesLastingWorkOnce_data()
 {
     QTest::addColumn<QList<int>>("cvqx");
     QTest::newRow("nothing chosen") << QList<int>{};
@@ -370,7 +370,7 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine_data()
     QTest::newRow("undead specialisation") << QList<int>{11, 232, 121, 161};
 }
 
-void tst_ReleaseRules::twinChangesOnlyTheItemLine()
+void tst_ReleaseRules::twinGivesLastingWorkOnce()
 {
     QFETCH(QList<int>, cvqx);
     const FunctionText tick = TICK(Selection{cvqx, {}});
@@ -382,17 +382,36 @@ void tst_ReleaseRules::twinChangesOnlyTheItemLine()
 
     const QStringList tickLines = tick.text.split(QLatin1Char('\n'));
     const QStringList twinLines = QString::fromUtf8(twin.bytes).split(QLatin1Char('\n'));
-    QCOMPARE(twinLines.size(), tickLines.size());
+    // Line for line, then the mark and the pass over the new mobs.
+    QCOMPARE(twinLines.size(), tickLines.size() + 3);
+    QVERIFY(twinLines.last().endsWith(
+        QLatin1String("as @e[type=#common:tick_mobs,tag=!QX_tick,limit=100] run function #common:tick")));
+    const QString guard = QStringLiteral("execute if entity @s[type=minecraft:player] ");
     for (int i = 0; i < tickLines.size(); ++i) {
-        // The bow at power 0 is the plain bow.
-        if (tickLines.at(i).startsWith(QLatin1String("replaceitem entity ")))
-            QCOMPARE(twinLines.at(i),
-                     QString(tickLines.at(i))
-                         .replace(QLatin1String(" weapon "), QLatin1String(" weapon with "))
-                         .replace(QLatin1String("replaceitem"), QLatin1String("item replace"))
-                         .replace(QLatin1String(R"(bow{Enchantments:[{id:"power",lvl:0}]})"), QLatin1String("bow")));
-        else
-            QCOMPARE(twinLines.at(i), tickLines.at(i));
+        QString tickLine = tickLines.at(i);
+        const QString twinLine = twinLines.at(i);
+        tickLine.remove(QLatin1Char('\r'));
+        if (tickLine.isEmpty() || tickLine.startsWith(QLatin1Char('#'))) {
+            QCOMPARE(twinLine, tickLines.at(i));
+        } else if (twinLine.startsWith(guard)) {
+            // Every tick as the player whose turn it is, the dragon and wither asked once.
+            QString rest = QString(twinLine).remove(QLatin1Char('\r')).mid(guard.size());
+            if (rest.startsWith(QLatin1String("run ")))
+                rest = rest.mid(4);
+            QVERIFY2(tickLine.endsWith(rest), qPrintable(twinLine));
+        } else {
+            // Once for each mob, as itself; the bow at power 0 is the plain bow.
+            QString asTick = QString(twinLine)
+                                 .replace(QLatin1String("execute if entity @s["), QLatin1String("execute as @e["))
+                                 .replace(QLatin1String("tag @s["), QLatin1String("tag @e["))
+                                 .replace(QLatin1String("entity @s["), QLatin1String("entity @e["));
+            if (tickLine.startsWith(QLatin1String("replaceitem entity ")))
+                tickLine =
+                    tickLine.replace(QLatin1String(" weapon "), QLatin1String(" weapon with "))
+                        .replace(QLatin1String("replaceitem"), QLatin1String("item replace"))
+                        .replace(QLatin1String(R"(bow{Enchantments:[{id:"power",lvl:0}]})"), QLatin1String("bow"));
+            QCOMPARE(asTick.remove(QLatin1Char('\r')), tickLine);
+        }
     }
 }
 

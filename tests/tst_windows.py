@@ -357,8 +357,8 @@ def expect_failure(run, archive, reason):
 class Holder:
     """Another Windows program with the file open for reading."""
 
-    def __init__(self, wine, exe, path):
-        self.process = wine.popen([exe, windows_path(path)], cwd=os.path.dirname(path), stdin=subprocess.PIPE,
+    def __init__(self, wine, exe, path, lock=False):
+        self.process = wine.popen([exe] + (["--lock"] if lock else []) + [windows_path(path)], cwd=os.path.dirname(path), stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         line = self.process.stdout.readline()
         if line.strip() != b"held":
@@ -492,6 +492,66 @@ FAULT_ROWS = [
     ("a reader that lets go within the wait", released_within_the_wait),
     ("a killed generation's lock and temporary file", killed_generation),
 ]
+
+
+def level_dat(name):
+    """A world's level.dat as the game writes it: gzip-compressed NBT."""
+    def text(value):
+        data = value.encode("utf-8")
+        return struct.pack(">H", len(data)) + data
+    values = (b"\x08" + text("LevelName") + text(name) + b"\x04" + text("LastPlayed") + struct.pack(">q", 1700000000000)
+              + b"\x03" + text("DataVersion") + struct.pack(">i", 3700)
+              + b"\x0a" + text("Version") + b"\x08" + text("Name") + text("1.20.4") + b"\x00")
+    return zlib.compress(b"\x0a" + text("") + b"\x0a" + text("Data") + values + b"\x00\x00", wbits=31)
+
+
+def worlds_in_appdata(args, wine, work, holdfile):
+    """The official launcher's worlds under %APPDATA%, one held as the game holds an open world: both listed
+    while it is held; installed into the other, and installed again over that, leaving one pack of this tool
+    and the earlier one kept. Wine keeps byte-range locks from other programs' reads (only LockFileEx sees
+    them), so whether the held world shows as open is not asked here: on Windows the probe's read fails."""
+    users = os.path.join(wine.prefix, "drive_c", "users")
+    roaming = [os.path.join(users, user, "AppData", "Roaming") for user in os.listdir(users) if user != "Public"]
+    if len(roaming) != 1:
+        fail("no single user profile in the prefix: %r" % roaming)
+    saves = os.path.join(roaming[0], ".minecraft", "saves")
+    for world in ("Open", "Closed"):
+        os.makedirs(os.path.join(saves, world), exist_ok=True)
+        with open(os.path.join(saves, world, "level.dat"), "wb") as f:
+            f.write(level_dat(world + " world"))
+    base = windows_base(args, work, "worlds")
+
+    def cli(argv):
+        process = wine.popen([args.windows_cli] + argv, cwd=base, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        stdout, stderr = finish(process)
+        if process.returncode != 0:
+            fail("%s: exit %d: %s" % (" ".join(argv), process.returncode, stderr.decode("utf-8")))
+        return stdout.decode("utf-8")
+
+    holder = Holder(wine, holdfile, os.path.join(saves, "Open", "session.lock"), lock=True)
+    try:
+        found = {world["name"]: world for world in json.loads(cli(["--list-worlds", "--json"]))}
+    finally:
+        holder.release()
+    if sorted(found) != ["Closed world", "Open world"]:
+        fail("listed: %r" % found)
+    for name, world in found.items():
+        if world["saved_by"] != "1.20.4" or world["data_version"] != 3700 or world["verdict"] != "fits":
+            fail("%s: %r" % (name, world))
+    closed = windows_path(os.path.join(saves, "Closed"))
+    cli(KEPT_TOKENS + ["generate", "--install", closed, "--yes"])
+    cli(["13", "generate", "--install", closed, "--yes"])
+    datapacks = os.path.join(saves, "Closed", "datapacks")
+    if os.listdir(datapacks) != ["Oskenda3by_Velmaro.zip"]:
+        fail("the world's datapacks: %r" % os.listdir(datapacks))
+    with open(os.path.join(datapacks, "Oskenda3by_Velmaro.zip"), "rb") as a, \
+            open(os.path.join(base, "Oskenda3by_Velmaro.zip"), "rb") as b:
+        if a.read() != b.read():
+            fail("the installed archive differs from the generated one")
+    kept = os.path.join(base, "replaced", "Closed")
+    if not os.path.isdir(kept) or os.listdir(kept) != [KEPT_ARCHIVE]:
+        fail("the earlier pack was not kept in %s: %r" % (kept, os.listdir(base)))
+    return "listed 2 with one held, installed twice, the earlier pack kept"
 
 
 def xwd_to_png(xwd, png, box):
@@ -645,6 +705,8 @@ def main():
             rows += [("fault: " + name, lambda f=f: f(args, wine, work, holdfile)) for name, f in FAULT_ROWS]
             rows.append(("zip: unpacked, it runs in its own folder",
                          lambda: unpacked_zip(args, wine, work, holdfile)))
+            rows.append(("worlds: under %APPDATA%, one open in the game",
+                         lambda: worlds_in_appdata(args, wine, work, holdfile)))
             rows.append(("window at 96 dpi", lambda: window(args, wine, work,
                                                              os.path.abspath("windows-window.png"))))
             rows.append(("window: a failed start", lambda: failed_start(args, wine, work)))

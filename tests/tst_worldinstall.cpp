@@ -1,3 +1,4 @@
+#include "nbtwriter.h"
 #include "output/archive.h"
 #include "output/files.h"
 #include "output/generation.h"
@@ -17,7 +18,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 using testsupport::Snapshot;
 
@@ -31,62 +31,16 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-// --- A small NBT writer, for level.dat fixtures ----------------------------
-
-QByteArray u16(int value)
-{
-    return QByteArray(1, char((value >> 8) & 0xff)) + char(value & 0xff);
-}
-
-QByteArray i32(qint32 value)
-{
-    QByteArray bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes += char((value >> shift) & 0xff);
-    return bytes;
-}
-
-QByteArray nbtString(const QByteArray &text)
-{
-    return u16(text.size()) + text;
-}
-
-QByteArray named(char type, const QByteArray &name, const QByteArray &payload)
-{
-    return QByteArray(1, type) + nbtString(name) + payload;
-}
-
-QByteArray stringList(const QStringList &values)
-{
-    QByteArray payload = QByteArray(1, char(8)) + i32(values.size());
-    for (const QString &value : values)
-        payload += nbtString(value.toUtf8());
-    return payload;
-}
-
-QByteArray gzip(const QByteArray &bytes)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.truncate(int(stream.total_out));
-    deflateEnd(&stream);
-    return status == Z_STREAM_END ? out : QByteArray();
-}
-
 // A 1.16.5 level.dat with the world's pack lists.
 QByteArray levelDat(const QStringList &enabled, const QStringList &disabled)
 {
-    const QByteArray packs = named(9, "Enabled", stringList(enabled)) + named(9, "Disabled", stringList(disabled));
-    const QByteArray data = named(8, "LevelName", nbtString("Fixture")) + named(3, "DataVersion", i32(2586))
-        + named(10, "Version", named(8, "Name", nbtString("1.16.5")) + '\0') + named(10, "DataPacks", packs + '\0');
-    return gzip(named(10, "", named(10, "Data", data + '\0') + '\0'));
+    nbtwriter::Level level;
+    level.name = QStringLiteral("Fixture");
+    level.versionName = QStringLiteral("1.16.5");
+    level.dataVersion = 2586;
+    level.enabled = enabled;
+    level.disabled = disabled;
+    return nbtwriter::levelDat(level);
 }
 
 // --- Fixtures ----------------------------------------------------------------

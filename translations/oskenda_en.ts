@@ -71,6 +71,10 @@
         <source>它已不在了</source>
         <translation>it is gone</translation>
     </message>
+    <message>
+        <source>内部错误：副本先于其来源</source>
+        <translation>internal error: a copy came before its source</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -633,6 +637,10 @@ Your contract level is </translation>
     <message>
         <source>文件 &quot;%1&quot; 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件</source>
         <translation>The file &quot;%1&quot; is %2 bytes, over the limit of %3 bytes: the game cannot load a file that large</translation>
+    </message>
+    <message>
+        <source>%1 中的 %2 会被 %3 读到，但它没有这个文件</source>
+        <translation>%3 would read %2 in %1, which has no such file</translation>
     </message>
 </context>
 <context>

@@ -14,3 +14,5 @@ execute if score #loaded QX_pack matches 1 unless score #run_id QX_pack = #id QX
 execute unless score #loaded QX_pack matches 1.. run function common:init
 # The archive whose run this is, for the next load and for the tick's guard.
 execute if score #loaded QX_pack matches 1 run scoreboard players operation #run_id QX_pack = #id QX_pack
+# The once-a-second work; replace keeps one schedule however often the pack loads.
+schedule function common:every_second 20t replace

@@ -1,6 +1,7 @@
 # The tick lines add each modifier once and never replace it, so loaded mobs of
 # an earlier run would keep its amounts; take them off and let the marker tags
-# go, and the next ticks apply this run's values (unloaded mobs keep theirs).
+# go (QX_tick: the tick's copies from 1.17 on handle a mob once), and the next
+# ticks apply this run's values (unloaded mobs keep theirs).
 execute as @e[type=#minecraft:died] run attribute @s minecraft:generic.max_health modifier remove 100af772-b04b-49cb-958d-abb3cb0bc415
 execute as @e[type=#minecraft:died] run attribute @s minecraft:generic.attack_damage modifier remove 100af772-b04b-49cb-958d-abb3cb0bcd45
 execute as @e[type=#minecraft:mob] run attribute @s minecraft:generic.max_health modifier remove 100af772-b04b-49cb-958d-abb3cb0bc455
@@ -14,3 +15,4 @@ tag @e remove QX_died_health
 tag @e remove QX_mob_health
 tag @e remove QX_Skeleton_attack
 tag @e remove QX_dragon_health
+tag @e remove QX_tick

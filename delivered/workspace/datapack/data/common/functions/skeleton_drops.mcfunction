@@ -4,5 +4,4 @@
 # the off hand keeps its chance. Its own tag, because the tick function's marks
 # skeletons armed by an earlier version of the pack as well, and
 # common:reset_mobs lifts that one to arm them again.
-execute as @e[type=minecraft:skeleton,tag=!QX_Skeleton_drop] run data modify entity @s HandDropChances[0] set value 0.0f
-tag @e[type=minecraft:skeleton] add QX_Skeleton_drop
+execute as @e[type=minecraft:skeleton,tag=!QX_Skeleton_drop] run function common:skeleton_drop

@@ -1,10 +1,5 @@
-# Runs as every player on every tick while a wither exists, so each wither is
-# changed once (tag QX_wither); only the resistance is given again and again.
-# Its skulls deal fixed damage, so it is made tougher rather than harder-hitting.
-execute as @e[type=minecraft:wither,tag=!QX_wither] run attribute @s minecraft:generic.max_health modifier add 6f0e2c1a-3b7d-4e59-9a84-c2d1b0e5f713 QX_wither_health 1 multiply
-execute as @e[type=minecraft:wither,tag=!QX_wither] run attribute @s minecraft:generic.armor base set 12
-execute as @e[type=minecraft:wither,tag=!QX_wither] run attribute @s minecraft:generic.knockback_resistance base set 1
-execute as @e[type=minecraft:wither,tag=!QX_wither] run attribute @s minecraft:generic.follow_range base set 64
-execute as @e[type=minecraft:wither,tag=!QX_wither] run data modify entity @s Health set value 600
-tag @e[type=minecraft:wither] add QX_wither
-effect give @e[type=minecraft:wither] minecraft:resistance 5 0 true
+# Runs on every tick while a wither exists (as every player in 1.16, once from
+# 1.17 on), and changes each wither once (tag QX_wither). Its skulls deal fixed
+# damage, so it is made tougher rather than harder-hitting. Its resistance is
+# given again once a second (common:every_second).
+execute as @e[type=minecraft:wither,tag=!QX_wither] run function common:wither_new

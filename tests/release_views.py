@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Every release's view of each real generated archive equals its view of the
+same pack packed with a full copy of every file in each overlay, for that
+overlay's range alone (every_copy_archive): the cumulative overlays change
+where a file stands, never what a release reads. For every version the checker
+knows the data pack format of, the files it reads (mcpack.release_view) are
+compared name by name and byte for byte; pack.mcmeta may differ only in its
+overlay entries.
+
+    release_views.py --checker-dir MCHECK_DIR --cli OSKENDA_CLI --every-copy EVERY_COPY_ARCHIVE
+                     --delivered DELIVERED_DIR
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import generations
+
+
+def meta_without_overlays(archive):
+    with zipfile.ZipFile(archive) as z:
+        meta = json.loads(z.read('pack.mcmeta').decode('utf-8'))
+    meta.pop('overlays', None)
+    return meta
+
+
+def compare(case, version, old, new):
+    failures = []
+    for name in sorted(set(old) - set(new)):
+        failures.append('%s, %s: reads %s from the full copies but not from the archive' % (case, version, name))
+    for name in sorted(set(new) - set(old)):
+        failures.append('%s, %s: reads %s from the archive but not from the full copies' % (case, version, name))
+    for name in sorted(set(old) & set(new)):
+        if old[name] != new[name]:
+            failures.append('%s, %s: %s differs' % (case, version, name))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--checker-dir', required=True)
+    parser.add_argument('--cli', required=True)
+    parser.add_argument('--every-copy', required=True)
+    parser.add_argument('--delivered', required=True)
+    args = parser.parse_args()
+    sys.path.insert(0, args.checker_dir)
+    import mccommands
+    import mcpack
+    import mcversions
+
+    names = [p.name for p in mcversions.PROFILES.values() if p.pack_format is not None]
+    if not names:
+        print('the checker lists no version with a data pack format')
+        return 1
+    checkers = {name: mccommands.Checker(version=name) for name in names}
+    failures, compared = [], 0
+    with tempfile.TemporaryDirectory() as work:
+        for case, archive in generations.generate(args.cli, args.delivered, work):
+            reference = os.path.join(work, case + '-every-copy.zip')
+            pack = os.path.join(os.path.dirname(archive), 'workspace', 'datapack')
+            run = subprocess.run([args.every_copy, pack, reference], capture_output=True, text=True)
+            if run.returncode != 0:
+                print(run.stderr)
+                return 1
+            if meta_without_overlays(reference) != meta_without_overlays(archive):
+                failures.append('%s: pack.mcmeta differs beyond its overlay entries' % case)
+            with zipfile.ZipFile(reference) as old, zipfile.ZipFile(archive) as new:
+                print('%s: %d entries (%d bytes) with full copies, %d (%d bytes) now' % (
+                    case, len(old.namelist()), os.path.getsize(reference), len(new.namelist()),
+                    os.path.getsize(archive)))
+            for name in names:
+                old_view = mcpack.release_view(reference, checkers[name])
+                new_view = mcpack.release_view(archive, checkers[name])
+                failures += compare(case, name, old_view, new_view)
+                compared += len(new_view)
+    for failure in failures:
+        print(failure)
+    print('%d releases, %d files compared, %d differ' % (len(names), compared, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
