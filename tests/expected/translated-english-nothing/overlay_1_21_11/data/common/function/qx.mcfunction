@@ -1,2 +1,0 @@
-tellraw @s {"text":"The contracts chosen:","color":"aqua"}
-tellraw @s [""]
