@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -88,6 +89,8 @@ private slots:
     void englishMessagesShowNoChinese_data();
     void englishMessagesShowNoChinese();
     void englishTextsFitTheirWidgets();
+    void packLanguageFollowsItsBox_data();
+    void packLanguageFollowsItsBox();
 };
 
 void tst_Translation::chosenTranslation_data()
@@ -273,6 +276,59 @@ void tst_Translation::englishTextsFitTheirWidgets()
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     QVERIFY2(checked > 90, qPrintable(QString::number(checked)));
+}
+
+void tst_Translation::packLanguageFollowsItsBox_data()
+{
+    QTest::addColumn<QString>("window");  // the installed translation; empty for the texts as written
+    QTest::addColumn<QString>("chosen");  // the pack language chosen in the box; empty to leave it
+    QTest::addColumn<QString>("shown");   // the box's text
+    QTest::addColumn<QString>("firstChatLine");
+    QTest::addColumn<QString>("statusEnd");  // the status view's last line
+
+    const QString chinese = QStringLiteral(R"(tellraw @s {"text":"当前选择的合约有:","color":"aqua"})");
+    const QString english = QStringLiteral(R"(tellraw @s {"text":"The contracts chosen:","color":"aqua"})");
+    QTest::newRow("Chinese window, Chinese pack: as always")
+        << QString() << QString() << "游戏内：中文" << chinese << "您的合约等级为1";
+    QTest::newRow("Chinese window, English chosen") << QString() << "en"
+                                                    << "游戏内：英语" << english << "游戏内文字：英语";
+    QTest::newRow("English window, English by default")
+        << "en" << QString() << "In game: English" << english << "In-game texts: English";
+    QTest::newRow("English window, Chinese chosen") << "en"
+                                                    << "zh"
+                                                    << "In game: Chinese" << chinese << "In-game texts: Chinese";
+}
+
+void tst_Translation::packLanguageFollowsItsBox()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    QFETCH(QString, firstChatLine);
+    QFETCH(QString, statusEnd);
+
+    std::unique_ptr<ScopedTranslation> translation;
+    if (!window.isEmpty())
+        translation = std::make_unique<ScopedTranslation>(window);
+    WindowFixture f(QStringLiteral(OSKENDA_DELIVERED_DIR), WindowFixture::Base::Copied);
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QComboBox *box = f.w.packLanguageBox;
+    if (!chosen.isEmpty()) {
+        // As the player picks it: the list opened, the entry taken with the keyboard.
+        const int index = box->findData(chosen);
+        QVERIFY(index >= 0);
+        box->setFocus();
+        while (box->currentIndex() != index)
+            QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCOMPARE(box->currentText(), shown);
+    QVERIFY(f.clickCodes({11}));
+    f.generate();
+    QVERIFY(f.w.lastGenerationSucceeded());
+    QFile chat(f.path(QStringLiteral("workspace/datapack/data/common/functions/qx.mcfunction")));
+    QVERIFY(chat.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(chat.readAll()).section(QStringLiteral("\r\n"), 0, 0), firstChatLine);
+    QCOMPARE(f.w.textBrowser_2->toPlainText().section(QLatin1Char('\n'), -1), statusEnd);
 }
 
 QTEST_MAIN(tst_Translation)
