@@ -138,9 +138,12 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
         return Error{
             QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
             ErrorKind::Io};
-    const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
+    auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
     if (!packMeta)
         return packMeta.error();
+    // The description the game's pack list shows is a text of the pack too.
+    if (translate)
+        packMeta = translatedFunctionBytes(packMeta.value(), translate);
     // The archive lands in the base folder, beside the tool's own files.
     const OwnFiles own = ownFiles(QFileInfo(archivePath).absolutePath());
     QStringList skipped = releases::overlayFolders();

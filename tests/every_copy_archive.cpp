@@ -71,7 +71,8 @@ int main(int argc, char **argv)
     const auto overlays = releases::overlayFiles(pack, base, releases::Copies::Every);
     if (!overlays)
         return failed(overlays.error().message);
-    QVector<generate::ArchiveFile> added{{QStringLiteral("pack.mcmeta"), packMeta.value()}};
+    QVector<generate::ArchiveFile> added{
+        {QStringLiteral("pack.mcmeta"), generate::translatedFunctionBytes(packMeta.value(), translate)}};
     for (const releases::PackFile &file : overlays.value())
         added << generate::ArchiveFile{file.path, file.bytes};
     QVector<generate::ArchiveFile> read;

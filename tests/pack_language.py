@@ -1,6 +1,6 @@
 """The English archives of tests/expected/, made by the real oskenda-cli, read
 back with zipfile: no function file holds a Chinese character, in the base
-pack and in every release's copy, and every copy that the Chinese archive of
+pack and in every release's copy, nor the description in pack.mcmeta, and every copy that the Chinese archive of
 the same selection holds is there. The texts the player edited are not the
 delivered ones; the delivered folder has none."""
 import argparse
@@ -15,11 +15,11 @@ HAN = re.compile(r'[\u3000-\u303f\u3400-\u9fff\uff00-\uffef]')
 
 
 def chinese_lines(archive):
-    """[(entry, line)] of the archive's function files that hold a Chinese character."""
+    """[(entry, line)] of the archive's function files and pack.mcmeta that hold a Chinese character."""
     found = []
     with zipfile.ZipFile(archive) as z:
         for name in z.namelist():
-            if name.endswith('.mcfunction'):
+            if name.endswith('.mcfunction') or name == 'pack.mcmeta':
                 for line in z.read(name).decode('utf-8').split('\r\n'):
                     if HAN.search(line):
                         found.append((name, line))

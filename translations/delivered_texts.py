@@ -1,7 +1,7 @@
 """The delivered texts a translation may replace, as a C++ file lupdate reads:
 the dictionaries' names (context ContractName) and every text of the pack's
 functions (context PackText), from the template pack's function files and the
-function lines that functions/ writes. A text is the string of a JSON string
+function lines that functions/ writes, and the pack's description. A text is the string of a JSON string
 in a command, a comment's text after its '#', or a chat entry's text. The
 translations themselves live in the .ts files."""
 import argparse
@@ -63,7 +63,11 @@ def main():
     parser.add_argument('--output', required=True, type=Path)
     args = parser.parse_args()
     entries = [('ContractName', t) for t in names(args.delivered)]
-    entries += [('PackText', t) for t in function_texts(args.delivered / 'workspace' / 'datapack')]
+    pack = args.delivered / 'workspace' / 'datapack'
+    entries += [('PackText', t) for t in function_texts(pack)]
+    # The description the game's pack list shows.
+    description = json.loads((pack / 'pack.mcmeta').read_text(encoding='utf-8'))['pack']['description']
+    entries += [('PackText', description)] if isinstance(description, str) and HAN.search(description) else []
     entries += [('PackText', t) for t in source_texts(args.functions)]
     seen = set()
     lines = ['// Written by translations/delivered_texts.py for lupdate; not compiled.',

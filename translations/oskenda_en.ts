@@ -1277,6 +1277,10 @@ Your contract level is </translation>
         <source>死亡不掉落x0.7 </source>
         <translation>Keep Inventory x0.7 </translation>
     </message>
+    <message>
+        <source>Oskenda生成器-Velmaro 生成的生存挑战合约包（Java版 1.16.2–26.3）</source>
+        <translation>Survival challenge contracts by Oskenda Generator-Velmaro (Java Edition 1.16.2–26.3)</translation>
+    </message>
 </context>
 <context>
     <name>QXofMinecraft</name>
