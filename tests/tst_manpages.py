@@ -8,6 +8,7 @@ Usage: tst_manpages.py VERSION <folder of the manual pages> PROGRAM...
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -34,7 +35,7 @@ def plain(roff):
     """The text of one roff line: requests, font changes and break points removed."""
     roff = re.sub(r"^\.(B|I|BR|IR|RB|BI)\s+", "", roff)
     roff = re.sub(r"\\f[BIRP]", "", roff)
-    return roff.replace("\\:", "").replace("\\-", "-").strip()
+    return roff.replace("\\:", "").replace("\\-", "-").removesuffix("\\c").strip()
 
 
 def sections(path):
@@ -202,6 +203,24 @@ class EveryPage(unittest.TestCase):
             if language == "Chinese":
                 with self.subTest(page=path):
                     self.assertEqual(re.findall(r"[。，；：、）](?:\\:)* \S", text.decode("utf-8")), [])
+
+    def test_chinese_pages_render_without_stray_spaces_or_broken_names(self):
+        # As man shows them on an 80-column terminal: groff puts a space where
+        # a source line ends, which Chinese text must not have after its
+        # punctuation, and an archive name must stay on one line.
+        groff = shutil.which("groff")
+        if not groff:
+            self.skipTest("groff is missing")
+        for language, path, _ in self.pages():
+            if language == "Chinese":
+                with self.subTest(page=path):
+                    done = subprocess.run([groff, "-k", "-Tutf8", "-mandoc", "-rLL=78n", "-P-cbou", path],
+                                          capture_output=True, env=environment(LC_ALL="C.UTF-8"), timeout=60)
+                    shown = done.stdout.decode("utf-8")
+                    self.assertEqual(re.findall(r".{0,12}[。，；：、）] .{0,12}", shown), [])
+                    for line in shown.split("\n"):
+                        if "by_Velmaro.zip" in line:
+                            self.assertIn("Oskenda", line.split("by_Velmaro.zip")[0], line)
 
     def test_english_pages_read_without_a_locale(self):
         # Under the C locale, man shows every non-ASCII character as "?".
