@@ -161,9 +161,9 @@ def peak_of(argv, cwd):
     return process.returncode, stderr, usage.ru_maxrss
 
 
-def check(cli, base):
-    """One generation: status 0, peak memory within the bound, and an archive
-    that reads back, every entry's CRC right."""
+def check(cli, base, bounded=True):
+    """One generation: status 0, peak memory within the bound (unless not
+    bounded), and an archive that reads back, every entry's CRC right."""
     _, _, start_kib = peak_of([cli, "13"], base)
     status, stderr, peak_kib = peak_of([cli, "13", "generate"], base)
     if status != 0:
@@ -171,7 +171,7 @@ def check(cli, base):
     count, size = pack_size(base)
     above_mib = (peak_kib - start_kib) / 1024
     bound_mib = CHECK_MIB + CHECK_PER_PACK_BYTE * size / (1 << 20)
-    if above_mib > bound_mib:
+    if bounded and above_mib > bound_mib:
         return "peak memory %.0f MiB above start-up, over the bound of %.0f MiB" % (above_mib, bound_mib)
     try:
         with zipfile.ZipFile(os.path.join(base, ARCHIVE)) as archive:
@@ -194,13 +194,15 @@ def main():
     parser.add_argument("--repeat", type=int, default=3, help="rounds over every pack; the median is shown")
     parser.add_argument("--packs", nargs="+", default=DEFAULT_PACKS, choices=list(PACKS))
     parser.add_argument("--check", action="store_true", help="generate each pack once, check it, time nothing")
+    # The sanitizers' shadow memory and quarantine are no part of what the program holds.
+    parser.add_argument("--no-memory-bound", action="store_true", help="with --check: leave peak memory unchecked")
     args = parser.parse_args()
     cli = os.path.join(os.path.abspath(args.build), "cli", "oskenda-cli")
     if args.check:
         failed = False
         for name in args.packs:
             with built_pack(name) as (scratch, base):
-                problem = check(cli, base)
+                problem = check(cli, base, not args.no_memory_bound)
             print("scaling: %s %s" % (name, problem or "ok"), flush=True)
             failed = failed or problem is not None
         sys.exit(1 if failed else 0)
