@@ -4,7 +4,8 @@
 ; %LOCALAPPDATA%\Programs\Oskenda, a Start-menu entry and an entry in Apps &
 ; features. The player's working folder (Documents\Oskenda, which the window
 ; makes) is never the installer's to remove.
-Unicode true
+; A 64-bit installer for the 64-bit programs (it runs under a 64-bit-only Wine too).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define NAME "Oskenda生成器-Velmaro"
