@@ -78,15 +78,17 @@ Folder prepareWorkingFolder()
         return folder;
     }
     folder.path = documents + QStringLiteral("/Oskenda");
-    const workfolder::Seeded seeded = workfolder::seed(program.filePath(QStringLiteral("delivered")),
-                                                       program.filePath(QStringLiteral("delivered.sha256")), folder.path);
+    const workfolder::Seeded seeded =
+        workfolder::seed(program.filePath(QStringLiteral("delivered")),
+                         program.filePath(QStringLiteral("delivered.sha256")), folder.path);
     if (!seeded.error.isEmpty()) {
         folder.error = text("工作文件夹 %1 未能准备完整：%2").arg(QDir::toNativeSeparators(folder.path), seeded.error);
         return folder;
     }
     QStringList lines;
     if (seeded.created) {
-        lines << text("已建立工作文件夹 %1，生成的数据包压缩文件保存在这里。").arg(QDir::toNativeSeparators(folder.path));
+        lines
+            << text("已建立工作文件夹 %1，生成的数据包压缩文件保存在这里。").arg(QDir::toNativeSeparators(folder.path));
         const QString earlier = settings().value(kPortableFolderKey).toString();
         if (!earlier.isEmpty() && QFileInfo(earlier).isDir())
             lines << text("你以前用的便携版在 %1：那里的压缩包和你改动过的文件还在原处，需要的话把它们复制到 %2。")
@@ -125,9 +127,8 @@ void showNotice(QWidget &window, const QString &notice)
 {
     if (notice.isEmpty())
         return;
-    QTimer::singleShot(0, &window, [&window, notice] {
-        QMessageBox::information(&window, window.windowTitle(), notice);
-    });
+    QTimer::singleShot(0, &window,
+                       [&window, notice] { QMessageBox::information(&window, text("工作文件夹"), notice); });
 }
 
 }  // namespace windowsstart

@@ -35,15 +35,14 @@ QString extendedLengthPath(const QString &absolute)
     QString path = absolute;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool unc = path.startsWith(QLatin1String("//"));
-    const bool drive = path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':')
-        && path.at(2) == QLatin1Char('/');
+    const bool drive =
+        path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') && path.at(2) == QLatin1Char('/');
     if (!unc && !drive)
         return absolute;
-    // cleanPath keeps a leading "//" and a drive's root slash.
-    path = QDir::cleanPath(path);
-    if (unc)
-        path = QStringLiteral("UNC/") + path.mid(2);
-    else if (path.size() == 2)
+    // The same on every platform: cleanPath keeps a UNC path's leading "//"
+    // and a drive's root only on Windows.
+    path = unc ? QStringLiteral("UNC/") + QDir::cleanPath(path.mid(2)) : QDir::cleanPath(path);
+    if (path.size() == 2)
         path += QLatin1Char('/');
     return prefix + QDir::toNativeSeparators(path);
 }
