@@ -22,11 +22,6 @@ namespace windowsstart {
 
 namespace {
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("windowsstart", source);
-}
-
 // Where a portable copy last worked, so that the installed program can name it.
 QSettings &settings()
 {
@@ -67,14 +62,15 @@ Folder prepareWorkingFolder()
         folder.portable = true;
         folder.path = currentFolder();
         if (folder.path.isEmpty())
-            folder.error = text("无法确定当前文件夹");
+            folder.error = QCoreApplication::translate("windowsstart", "无法确定当前文件夹");
         else
             settings().setValue(kPortableFolderKey, QDir::toNativeSeparators(folder.path));
         return folder;
     }
     const QString documents = documentsFolder();
     if (documents.isEmpty()) {
-        folder.error = text("Windows 没有给出“文档”文件夹的位置，无法建立工作文件夹");
+        folder.error =
+            QCoreApplication::translate("windowsstart", "Windows 没有给出“文档”文件夹的位置，无法建立工作文件夹");
         return folder;
     }
     folder.path = documents + QStringLiteral("/Oskenda");
@@ -82,22 +78,27 @@ Folder prepareWorkingFolder()
         workfolder::seed(program.filePath(QStringLiteral("delivered")),
                          program.filePath(QStringLiteral("delivered.sha256")), folder.path);
     if (!seeded.error.isEmpty()) {
-        folder.error = text("工作文件夹 %1 未能准备完整：%2").arg(QDir::toNativeSeparators(folder.path), seeded.error);
+        folder.error = QCoreApplication::translate("windowsstart", "工作文件夹 %1 未能准备完整：%2")
+                           .arg(QDir::toNativeSeparators(folder.path), seeded.error);
         return folder;
     }
     QStringList lines;
     if (seeded.created) {
-        lines
-            << text("已建立工作文件夹 %1，生成的数据包压缩文件保存在这里。").arg(QDir::toNativeSeparators(folder.path));
+        lines << QCoreApplication::translate("windowsstart", "已建立工作文件夹 %1，生成的数据包压缩文件保存在这里。")
+                     .arg(QDir::toNativeSeparators(folder.path));
         const QString earlier = settings().value(kPortableFolderKey).toString();
         if (!earlier.isEmpty() && QFileInfo(earlier).isDir())
-            lines << text("你以前用的便携版在 %1：那里的压缩包和你改动过的文件还在原处，需要的话把它们复制到 %2。")
+            lines << QCoreApplication::translate(
+                         "windowsstart",
+                         "你以前用的便携版在 %1：那里的压缩包和你改动过的文件还在原处，需要的话把它们复制到 %2。")
                          .arg(earlier, QDir::toNativeSeparators(folder.path));
         if (lines.size() == 1)
             lines.clear();
     }
     for (const QString &kept : seeded.keptEdited)
-        lines << text("保留了你改动过的 %1（它是较早版本的文件）；新版本在 %2：要换用它，删除你的文件后重新启动。")
+        lines << QCoreApplication::translate(
+                     "windowsstart",
+                     "保留了你改动过的 %1（它是较早版本的文件）；新版本在 %2：要换用它，删除你的文件后重新启动。")
                      .arg(QDir::toNativeSeparators(kept),
                           QDir::toNativeSeparators(program.filePath(QStringLiteral("delivered/"))
                                                    + QDir(folder.path).relativeFilePath(kept)));
@@ -127,8 +128,9 @@ void showNotice(QWidget &window, const QString &notice)
 {
     if (notice.isEmpty())
         return;
-    QTimer::singleShot(0, &window,
-                       [&window, notice] { QMessageBox::information(&window, text("工作文件夹"), notice); });
+    QTimer::singleShot(0, &window, [&window, notice] {
+        QMessageBox::information(&window, QCoreApplication::translate("windowsstart", "工作文件夹"), notice);
+    });
 }
 
 }  // namespace windowsstart

@@ -13,11 +13,6 @@ namespace workfolder {
 
 namespace {
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("workfolder", source);
-}
-
 // "SHA256 PATH" pairs.
 using Sums = QSet<QString>;
 
@@ -26,7 +21,8 @@ QString sumOf(const QString &path, QString *error)
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
-        *error = text("无法读取 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        *error = QCoreApplication::translate("workfolder", "无法读取 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
         return QString();
     }
     return QString::fromLatin1(hash.result().toHex());
@@ -39,12 +35,14 @@ bool copyFile(const QString &from, const QString &to, QString *error)
     QFile source(from);
     QSaveFile target(to);
     if (!source.open(QIODevice::ReadOnly)) {
-        *error = text("无法读取 %1：%2").arg(QDir::toNativeSeparators(from), source.errorString());
+        *error = QCoreApplication::translate("workfolder", "无法读取 %1：%2")
+                     .arg(QDir::toNativeSeparators(from), source.errorString());
         return false;
     }
     const QByteArray bytes = source.readAll();
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
-        *error = text("无法写入 %1：%2").arg(QDir::toNativeSeparators(to), target.errorString());
+        *error = QCoreApplication::translate("workfolder", "无法写入 %1：%2")
+                     .arg(QDir::toNativeSeparators(to), target.errorString());
         return false;
     }
     return true;
@@ -56,12 +54,14 @@ Seeded seed(const QString &delivered, const QString &released, const QString &wo
 {
     Seeded result;
     if (!QFileInfo(delivered).isDir()) {
-        result.error = text("找不到随程序安装的数据文件夹 %1").arg(QDir::toNativeSeparators(delivered));
+        result.error = QCoreApplication::translate("workfolder", "找不到随程序安装的数据文件夹 %1")
+                           .arg(QDir::toNativeSeparators(delivered));
         return result;
     }
     QFile manifest(released);
     if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        result.error = text("无法读取 %1：%2").arg(QDir::toNativeSeparators(released), manifest.errorString());
+        result.error = QCoreApplication::translate("workfolder", "无法读取 %1：%2")
+                           .arg(QDir::toNativeSeparators(released), manifest.errorString());
         return result;
     }
     Sums releasedSums;
@@ -79,7 +79,8 @@ Seeded seed(const QString &delivered, const QString &released, const QString &wo
     result.created = !QFileInfo::exists(work);
     const QDir workDir(work);
     if (!QDir().mkpath(work)) {
-        result.error = text("无法创建文件夹 %1").arg(QDir::toNativeSeparators(work));
+        result.error =
+            QCoreApplication::translate("workfolder", "无法创建文件夹 %1").arg(QDir::toNativeSeparators(work));
         return result;
     }
     const QString seenPath = workDir.filePath(QLatin1String(kSeenFile));
@@ -101,7 +102,8 @@ Seeded seed(const QString &delivered, const QString &released, const QString &wo
         const QString rel = from.relativeFilePath(path);
         if (it.fileInfo().isDir()) {
             if (!workDir.mkpath(rel)) {
-                result.error = text("无法创建文件夹 %1").arg(QDir::toNativeSeparators(workDir.filePath(rel)));
+                result.error = QCoreApplication::translate("workfolder", "无法创建文件夹 %1")
+                                   .arg(QDir::toNativeSeparators(workDir.filePath(rel)));
                 return result;
             }
         } else {
@@ -152,7 +154,8 @@ Seeded seed(const QString &delivered, const QString &released, const QString &wo
     QSaveFile record(seenPath);
     const QByteArray bytes = newSeen.toUtf8();
     if (!record.open(QIODevice::WriteOnly) || record.write(bytes) != bytes.size() || !record.commit())
-        result.error = text("无法写入 %1：%2").arg(QDir::toNativeSeparators(seenPath), record.errorString());
+        result.error = QCoreApplication::translate("workfolder", "无法写入 %1：%2")
+                           .arg(QDir::toNativeSeparators(seenPath), record.errorString());
     return result;
 }
 

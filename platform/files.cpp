@@ -44,7 +44,8 @@ QString extendedLengthPath(const QString &absolute)
     path = unc ? QStringLiteral("UNC/") + QDir::cleanPath(path.mid(2)) : QDir::cleanPath(path);
     if (path.size() == 2)
         path += QLatin1Char('/');
-    return prefix + QDir::toNativeSeparators(path);
+    // Not toNativeSeparators, which is the host's: the same form on every platform.
+    return prefix + path.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 }  // namespace platform

@@ -139,7 +139,7 @@ void tst_WorkFolder::extendedLength_data()
     for (int i = 0; i < 30; ++i)
         deep += QStringLiteral("长路径-folder/");
     QTest::newRow("deeper than 260") << deep
-            + "a.zip" << QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(deep).replace('/', '\\') + "a.zip";
+            + "a.zip" << QStringLiteral("\\\\?\\") + QString(deep).replace('/', '\\') + "a.zip";
 }
 
 void tst_WorkFolder::extendedLength()
