@@ -138,8 +138,8 @@ void tst_WorkFolder::extendedLength_data()
     QString deep = QStringLiteral("C:/");
     for (int i = 0; i < 30; ++i)
         deep += QStringLiteral("长路径-folder/");
-    QTest::newRow("deeper than 260") << deep
-            + "a.zip" << QStringLiteral("\\\\?\\") + QString(deep).replace('/', '\\') + "a.zip";
+    QTest::newRow("deeper than 260") << deep + "a.zip"
+                                     << QStringLiteral("\\\\?\\") + QString(deep).replace('/', '\\') + "a.zip";
 }
 
 void tst_WorkFolder::extendedLength()
