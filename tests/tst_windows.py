@@ -30,7 +30,9 @@ fresh pair of folders; the installed window, started from the shortcut's
 target, seeding Documents\Oskenda under the prefix (its screenshot kept as
 windows-installed.png); an install over it upgrading in place; the
 uninstaller leaving the working folder. The window's language follows the
-Windows display language both ways, and a path deeper than 260
+Windows display language both ways; a click on the window's generate button
+leaves an archive and a message in the notification area (its screenshot
+windows-tray.png); and a path deeper than 260
 characters works (a template-pack file that deep, against Linux).
 
 The base folder's name holds Chinese and a character beyond the BMP.
@@ -544,6 +546,37 @@ def unpacked_zip(args, wine, work, holdfile):
     return "%s: %d entries" % (found[0], len(files))
 
 
+def tray_message(args, wine, work, screenshot):
+    """A generation from the window (its button clicked through XTEST) and the
+    notification area's message with the archive's path, kept as a screenshot."""
+    base = windows_base(args, work, "tray")
+    session = XSession(wine, work, "tray")
+    try:
+        session.start(args.windows_exe, base)
+        box = painted(session, "Oskenda生成器-Velmaro", os.devnull)
+        env = dict(os.environ, DISPLAY=session.display)
+        # The generate button's middle in the form (ui/qxofminecraft.ui: 800,130 at 130x60).
+        subprocess.run(["xdotool", "mousemove", str(box[0] + 865), str(box[1] + 160), "click", "1"], env=env,
+                       check=True)
+        archive = os.path.join(base, "Oskenda0by_Velmaro.zip")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(archive) or "QTrayIconMessageWindow" not in subprocess.run(
+                ["xwininfo", "-root", "-tree"], env=env, stdout=subprocess.PIPE).stdout.decode(errors="replace"):
+            if time.monotonic() > deadline:
+                fail("no archive or no notification-area icon after the click: %r" % sorted(os.listdir(base)))
+            time.sleep(0.5)
+        # The balloon comes up below Wine's tray, at the screen's top left, over the black root window.
+        deadline = time.monotonic() + 60
+        while xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, (0, 45, 150, 50)) < 10:
+            if time.monotonic() > deadline:
+                fail("no message came up in the notification area")
+            time.sleep(0.2)
+        xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, (0, 0, 640, 200))
+        return "%s written, its message shown; screenshot %s" % (os.path.basename(archive), screenshot)
+    finally:
+        session.close()
+
+
 # The installer, and what only the installed program does.
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Oskenda"
@@ -858,7 +891,8 @@ def main():
         print("no Windows build in %s (scripts/windows makes one): skipped" % args.windows_build)
         return SKIPPED
     for tool in (WINE, WINESERVER, shutil.which("Xvfb"), shutil.which("xwininfo"),
-                 shutil.which("x86_64-w64-mingw32-gcc"), shutil.which("wrestool")):
+                 shutil.which("x86_64-w64-mingw32-gcc"), shutil.which("wrestool"), shutil.which("xdotool"),
+                 shutil.which("localedef")):
         if not tool or not os.path.exists(tool):
             print("a tool is missing: %s; scripts/setup windows installs it" % tool, file=sys.stderr)
             return 1
@@ -884,6 +918,8 @@ def main():
                                                                                "Oskenda Generator-Velmaro")))
             rows.append(("window: Chinese where Windows is", lambda: language(args, wine, work, "zh_CN.UTF-8",
                                                                                "Oskenda生成器-Velmaro")))
+            rows.append(("window: a generation's message in the notification area",
+                         lambda: tray_message(args, wine, work, os.path.abspath("windows-tray.png"))))
             rows.append(("executables: icon and version", lambda: resources(args, wine, work)))
             rows.append(("installer: install, run, upgrade, uninstall",
                          lambda: installed(args, wine, work, os.path.abspath("windows-installed.png"))))
