@@ -18,6 +18,8 @@
 #endif
 
 #ifdef Q_OS_WIN
+#include "windowsstart.h"
+
 #include <windows.h>
 #endif
 
@@ -50,9 +52,11 @@ int run(int argc, char *argv[])
         return 0;
     }
 
+#ifndef Q_OS_WIN
     auto state = AppState::loadWorkingDirectory();
     if (!state)
         return fail(state.error().message);
+#endif
 
     // Asked before the toolkit, which would wait on a silent bus without end.
     leaveOutSilentSessionBus(kSessionBusAnswerMs);
@@ -60,7 +64,19 @@ int run(int argc, char *argv[])
     preferRasterWindows();
     QApplication app(argc, argv);
     forgetFittedScale();
+#ifdef Q_OS_WIN
+    // No launcher there: the window finds and seeds its folder itself, and
+    // says why it cannot in the display language.
+    windowsstart::installDisplayLanguage(app);
+    const windowsstart::Folder folder = windowsstart::prepareWorkingFolder();
+    if (!folder.error.isEmpty())
+        return fail(folder.error);
+    auto state = AppState::load(folder.path);
+    if (!state)
+        return fail(state.error().message);
+#else
     installTranslation(app);
+#endif
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
@@ -68,6 +84,9 @@ int run(int argc, char *argv[])
     mywindow window;
     announceArchivesOf(window);
     window.show();
+#ifdef Q_OS_WIN
+    windowsstart::showNotice(window, folder.notice);
+#endif
     return app.exec();
 }
 
