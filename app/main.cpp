@@ -18,6 +18,8 @@
 #endif
 
 #ifdef Q_OS_WIN
+#include "windowsstart.h"
+
 #include <windows.h>
 #endif
 
@@ -43,6 +45,7 @@ int fail(const QString &message)
     return 1;
 }
 
+#ifndef Q_OS_WIN
 // The start-up's error in the window's language. It is known before any
 // application exists; a failed start-up is read again under one made for the
 // translation alone, so that the success path loads nothing more.
@@ -55,6 +58,7 @@ QString startupError(char *argv[])
     return again ? QCoreApplication::translate("Window", "启动时读取的文件在再次读取时已经改变")
                  : again.error().message;
 }
+#endif
 
 int run(int argc, char *argv[])
 {
@@ -63,9 +67,11 @@ int run(int argc, char *argv[])
         return 0;
     }
 
+#ifndef Q_OS_WIN
     auto state = AppState::loadWorkingDirectory();
     if (!state)
         return fail(startupError(argv));
+#endif
 
     // Asked before the toolkit, which would wait on a silent bus without end.
     leaveOutSilentSessionBus(kSessionBusAnswerMs);
@@ -73,7 +79,19 @@ int run(int argc, char *argv[])
     preferRasterWindows();
     QApplication app(argc, argv);
     forgetFittedScale();
+#ifdef Q_OS_WIN
+    // No launcher there: the window finds and seeds its folder itself, and
+    // says why it cannot in the display language.
+    windowsstart::installDisplayLanguage(app);
+    const windowsstart::Folder folder = windowsstart::prepareWorkingFolder();
+    if (!folder.error.isEmpty())
+        return fail(folder.error);
+    auto state = AppState::load(folder.path);
+    if (!state)
+        return fail(state.error().message);
+#else
     installTranslation(app);
+#endif
     app.setWindowIcon(applicationIcon());
     // Wayland and task bars match the window to its menu entry and icon by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(OSKENDA_APP_ID));
@@ -81,6 +99,9 @@ int run(int argc, char *argv[])
     mywindow window;
     announceArchivesOf(window);
     window.show();
+#ifdef Q_OS_WIN
+    windowsstart::showNotice(window, folder.notice);
+#endif
     return app.exec();
 }
 

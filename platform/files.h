@@ -104,8 +104,16 @@ int listFolderWithFiles(const QByteArray &folder, const std::function<bool(const
 // Removes the file at the path; false where it could not.
 bool removeFile(const QByteArray &path);
 
+// An absolute Windows path ("C:/a/b", "C:\\a", "//server/share/a") in the
+// form that lifts the 260-character limit: "\\?\C:\a\b", "\\?\UNC\server\share\a".
+// That form is taken literally, so "." and ".." are resolved here and every
+// separator is a backslash. A path in that form already is returned as it
+// is; a relative one too (the caller makes it absolute first).
+QString extendedLengthPath(const QString &absolute);
+
 #ifdef Q_OS_WIN
-// The UTF-8 path (fileSystemName) as the wide calls take it.
+// The UTF-8 path (fileSystemName) as the wide calls take it: absolute, in the
+// extended-length form, so that a folder deeper than 260 characters works.
 std::wstring widePath(const QByteArray &path);
 
 // The errno closest to a Windows error code (a DWORD); a file held open by

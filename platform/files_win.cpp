@@ -19,7 +19,10 @@ namespace platform {
 
 std::wstring widePath(const QByteArray &path)
 {
-    return QString::fromUtf8(path).toStdWString();
+    QString name = QString::fromUtf8(path);
+    if (QDir::isRelativePath(name))
+        name = QDir::current().absoluteFilePath(name);
+    return extendedLengthPath(name).toStdWString();
 }
 
 int errnoFromWindows(unsigned long error)
@@ -85,8 +88,7 @@ QString fromFileSystemName(const QByteArray &name)
 FileDescriptor openRegularFile(const QByteArray &path, int *error)
 {
     // No pipe stands in a folder on Windows: opening never waits.
-    FileDescriptor file(::_wopen(QDir::toNativeSeparators(fromFileSystemName(path)).toStdWString().c_str(),
-                                 _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    FileDescriptor file(::_wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (!file.isOpen()) {
         *error = errno;
         return file;
@@ -107,9 +109,12 @@ namespace {
 
 int list(const QByteArray &folder, bool withFiles, const std::function<bool(const FolderEntry &entry)> &found)
 {
-    const std::wstring wide = widePath(folder);
+    std::wstring wide = widePath(folder);
+    // A drive's root ends in its separator already.
+    if (wide.back() != L'\\')
+        wide += L'\\';
     WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileExW((wide + L"/*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+    const HANDLE find = FindFirstFileExW((wide + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return errnoFromWindows(GetLastError());
@@ -131,7 +136,7 @@ int list(const QByteArray &folder, bool withFiles, const std::function<bool(cons
         if (withFiles && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             // Behind a link, the file linked to.
             WIN32_FILE_ATTRIBUTE_DATA file;
-            if (GetFileAttributesExW((wide + L"/" + data.cFileName).c_str(), GetFileExInfoStandard, &file)) {
+            if (GetFileAttributesExW((wide + data.cFileName).c_str(), GetFileExInfoStandard, &file)) {
                 listed.file.type =
                     file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? EntryType::Folder : EntryType::File;
                 listed.file.size = (qint64(file.nFileSizeHigh) << 32) | file.nFileSizeLow;

@@ -23,6 +23,18 @@ window started on an Xvfb server at 96 dpi, whose screenshot is kept as
 windows-window.png in the working directory of the test for a reader to look
 at, and a failed start of the window, which must show a message box.
 
+Then the installer: a silent install (/S) into the prefix, its Start-menu
+entry, Apps & features entry and both executables' icon and version resources
+(read back with wrestool); the installed oskenda-cli against Linux's on a
+fresh pair of folders; the installed window, started from the shortcut's
+target, seeding Documents\Oskenda under the prefix (its screenshot kept as
+windows-installed.png); an install over it upgrading in place; the
+uninstaller leaving the working folder. The window's language follows the
+Windows display language both ways; a click on the window's generate button
+leaves an archive and a message in the notification area (its screenshot
+windows-tray.png); and a path deeper than 260
+characters works (a template-pack file that deep, against Linux).
+
 The base folder's name holds Chinese and a character beyond the BMP.
 
     tst_windows.py --linux-cli CLI --windows-build DIR --delivered DIR --tests DIR
@@ -70,8 +82,11 @@ class Wine:
         self.prefix = os.path.join(work, "prefix")
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         # No Mono or Gecko installer dialogs; no debug chatter on standard error.
+        # A home of its own, since Wine links the prefix's Documents to the home's.
+        home = os.path.join(work, "home")
+        os.makedirs(home)
         self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
-                        WINEARCH="win64")
+                        WINEARCH="win64", HOME=home)
         self.env.pop("QT_QPA_PLATFORM", None)
         run = subprocess.run([WINE, "wineboot", "--init"], env=self.env, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, timeout=300)
@@ -94,6 +109,28 @@ class Wine:
                              stderr=subprocess.STDOUT, timeout=120)
         if run.returncode != 0:
             fail("regedit: %s" % run.stdout.decode(errors="replace"))
+        # Wine's display language follows the locale a program starts in, and
+        # its file names need that locale's UTF-8: the two the window is shown
+        # in, compiled here, since a build machine has C.UTF-8 alone.
+        self.locales = os.path.join(work, "locales")
+        os.makedirs(self.locales)
+        for name in ("zh_CN", "en_US"):
+            run = subprocess.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(self.locales, name + ".UTF-8")],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+            if run.returncode not in (0, 1) or not os.path.isdir(os.path.join(self.locales, name + ".UTF-8")):
+                fail("localedef %s (the locales package): %s" % (name, run.stdout.decode(errors="replace")))
+        # The user's Documents as a folder of the prefix, as a Windows profile has it.
+        (self.user,) = [u for u in os.listdir(os.path.join(self.prefix, "drive_c", "users")) if u != "Public"]
+        self.documents = os.path.join(self.prefix, "drive_c", "users", self.user, "Documents")
+        if os.path.islink(self.documents):
+            os.remove(self.documents)
+            os.mkdir(self.documents)
+
+    def linux_path(self, path):
+        """The prefix's file behind a C: path."""
+        if not re.match(r"[Cc]:\\", path):
+            fail("not on drive C: %r" % path)
+        return os.path.join(self.prefix, "drive_c", *path[3:].split("\\"))
 
     def registry(self, key, name, value, kind="REG_SZ"):
         run = subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"], env=self.env,
@@ -263,6 +300,16 @@ def archive_name_is_folder(base):
         f.write("kept")
 
 
+def deep_pack_file(base):
+    """A template-pack file whose path passes 260 characters."""
+    folder = os.path.join(base, "workspace/datapack/data/common/functions", *(["长路径-" + "x" * 40] * 6))
+    os.makedirs(folder)
+    with open(os.path.join(folder, "deep.mcfunction"), "w") as f:
+        f.write("say deep\n")
+    if len(windows_path(os.path.join(folder, "deep.mcfunction"))) <= 260:
+        fail("only %d characters deep" % len(windows_path(folder)))
+
+
 def dated_1979(base):
     when = time.mktime((1979, 6, 1, 12, 0, 0, 0, 0, -1))
     os.utime(os.path.join(base, "workspace/datapack/pack.mcmeta"), (when, when))
@@ -279,6 +326,7 @@ CLI_ROWS = [
     ("a folder where a function file must go", KEPT_TOKENS + ["generate"], function_file_is_folder),
     ("a folder where the archive must go", KEPT_TOKENS + ["generate"], archive_name_is_folder),
     ("a pack file dated 1979", ["13", "generate"], dated_1979),
+    ("a pack file deeper than 260 characters", KEPT_TOKENS + ["generate"], deep_pack_file),
     ("a usage error", ["13", "110", "generate"], None),
 ]
 
@@ -294,8 +342,9 @@ def fresh_pair(work, delivered, row):
     return folders
 
 
-def cli_row(args, wine, work, name, argv, change):
-    linux_base, windows_base = fresh_pair(work, args.delivered, str(CLI_ROWS.index((name, argv, change))))
+def cli_row(args, wine, work, name, argv, change, index=None):
+    row = CLI_ROWS.index((name, argv, change)) if index is None else index
+    linux_base, windows_base = fresh_pair(work, args.delivered, str(row))
     reports = os.path.join(work, "reports")
     os.makedirs(reports, exist_ok=True)
     if change:
@@ -464,11 +513,22 @@ def unpacked_zip(args, wine, work, holdfile):
     found = [f for f in os.listdir(args.windows_build) if re.fullmatch(r"Oskenda-.*-windows-x64\.zip", f)]
     if len(found) != 1:
         fail("expected one zip in %s, found %r" % (args.windows_build, found))
-    unpacked = os.path.join(work, "unpacked", BASE_NAME)
+    base = os.path.join(work, "unpacked", BASE_NAME)
     with zipfile.ZipFile(os.path.join(args.windows_build, found[0])) as z:
-        z.extractall(unpacked)
-    (folder,) = os.listdir(unpacked)
-    base = os.path.join(unpacked, folder)
+        names = z.namelist()
+        z.extractall(base)
+    # No top-level folder: the README's commands run in the folder it is unpacked into.
+    top = sorted({n.split("/", 1)[0] for n in names})
+    expected = sorted(["LICENSE", "README.html", "cvqxdic.json", "licences", "mpqxdic.json", "muti_mpqxdic.json",
+                       "oskenda-cli.exe", "oskenda-portable.txt", "oskenda.exe", "workspace"])
+    if top != expected:
+        fail("the zip's top level is %r, not %r" % (top, expected))
+    readme = open(os.path.join(base, "README.html"), encoding="utf-8").read()
+    for wanted in ("安装到存档", "Installing into a world", "oskenda-cli.exe 13 23 1000 generate"):
+        if wanted not in readme:
+            fail("README.html lacks %r" % wanted)
+    if "For developers" in readme or "scripts/windows" in readme:
+        fail("README.html holds the developers' part")
     process = wine.popen([os.path.join(base, "oskenda-cli.exe"), "13", "generate"], cwd=base,
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, stderr = finish(process)
@@ -484,6 +544,204 @@ def unpacked_zip(args, wine, work, holdfile):
         if not any(is_derived(n) for n in z.namelist()):
             fail("the archive holds no overlay copies")
     return "%s: %d entries" % (found[0], len(files))
+
+
+def tray_message(args, wine, work, screenshot):
+    """A generation from the window (its button clicked through XTEST) and the
+    notification area's message with the archive's path, kept as a screenshot."""
+    base = windows_base(args, work, "tray")
+    session = XSession(wine, work, "tray")
+    try:
+        session.start(args.windows_exe, base)
+        box = painted(session, "Oskenda生成器-Velmaro", os.devnull)
+        env = dict(os.environ, DISPLAY=session.display)
+        # The generate button's middle in the form (ui/qxofminecraft.ui: 800,130 at 130x60).
+        subprocess.run(["xdotool", "mousemove", str(box[0] + 865), str(box[1] + 160), "click", "1"], env=env,
+                       check=True)
+        archive = os.path.join(base, "Oskenda0by_Velmaro.zip")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(archive) or "QTrayIconMessageWindow" not in subprocess.run(
+                ["xwininfo", "-root", "-tree"], env=env, stdout=subprocess.PIPE).stdout.decode(errors="replace"):
+            if time.monotonic() > deadline:
+                fail("no archive or no notification-area icon after the click: %r" % sorted(os.listdir(base)))
+            time.sleep(0.5)
+        # The balloon comes up below Wine's tray, at the screen's top left, over the black root window.
+        deadline = time.monotonic() + 60
+        while xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, (0, 45, 150, 50)) < 10:
+            if time.monotonic() > deadline:
+                fail("no message came up in the notification area")
+            time.sleep(0.2)
+        xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, (0, 0, 640, 200))
+        return "%s written, its message shown; screenshot %s" % (os.path.basename(archive), screenshot)
+    finally:
+        session.close()
+
+
+# The installer, and what only the installed program does.
+
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Oskenda"
+SHORTCUT = "Oskenda生成器-Velmaro.lnk"
+
+
+def installer_of(args):
+    found = [f for f in os.listdir(args.windows_build) if re.fullmatch(r"Oskenda-.*-windows-x64-setup\.exe", f)]
+    if len(found) != 1:
+        fail("expected one installer in %s, found %r" % (args.windows_build, found))
+    return os.path.join(args.windows_build, found[0])
+
+
+def registry_values(wine, key, work):
+    """The key's string and number values, or None where there is no key; exported
+    by regedit in UTF-16, since reg prints in the console's code page."""
+    exported = os.path.join(work, "exported.reg")
+    if os.path.exists(exported):
+        os.remove(exported)
+    run = subprocess.run([WINE, "regedit", "/E", windows_path(exported), key.replace("HKCU", "HKEY_CURRENT_USER")],
+                         env=wine.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    if run.returncode != 0 or not os.path.exists(exported):
+        return None
+    values = {}
+    with open(exported, encoding="utf-16") as f:
+        for line in f:
+            match = re.match(r'"([^"]+)"=(?:"(.*)"|dword:(\w+))\s*$', line)
+            if match:
+                values[match.group(1)] = (match.group(2) or "").replace("\\\\", "\\").replace('\\"', '"') \
+                    if match.group(3) is None else int(match.group(3), 16)
+    return values
+
+
+def start_menu(wine):
+    return os.path.join(wine.prefix, "drive_c", "users", wine.user, "AppData", "Roaming", "Microsoft", "Windows",
+                        "Start Menu", "Programs")
+
+
+def shortcut_target(wine):
+    """The program the Start-menu entry starts: the link's local base path."""
+    with open(os.path.join(start_menu(wine), SHORTCUT), "rb") as f:
+        data = f.read()
+    match = re.search(rb"[A-Za-z]:\\[ -~]*?oskenda\.exe(?=\x00)", data)
+    if not match:
+        fail("the Start-menu entry names no oskenda.exe")
+    return match.group(0).decode("ascii")
+
+
+def install(wine, setup, work):
+    process = wine.popen([setup, "/S"], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    out, _ = finish(process, 300)
+    if process.returncode != 0:
+        fail("the installer: exit %d %s" % (process.returncode, out.decode(errors="replace")))
+
+
+def folder_files(folder):
+    found = {}
+    for d, _, files in os.walk(folder):
+        for f in files:
+            with open(os.path.join(d, f), "rb") as data:
+                found[os.path.relpath(os.path.join(d, f), folder).replace(os.sep, "/")] = data.read()
+    return found
+
+
+def installed(args, wine, work, screenshot):
+    setup = installer_of(args)
+    install(wine, setup, work)
+    values = registry_values(wine, UNINSTALL_KEY, work)
+    if not values or values.get("DisplayName") != "Oskenda生成器-Velmaro" or "uninstall.exe" not in \
+            values.get("UninstallString", ""):
+        fail("Apps & features has no entry: %r" % values)
+    target = shortcut_target(wine)
+    exe = wine.linux_path(target)
+    program = os.path.dirname(exe)
+    if wine.linux_path(values["InstallLocation"]) != program or "AppData\\Local\\Programs" not in target:
+        fail("installed into %r, the shortcut starts %r" % (values["InstallLocation"], target))
+    for name in ("oskenda.exe", "oskenda-cli.exe", "uninstall.exe", "README.html", "delivered.sha256",
+                 "delivered/cvqxdic.json", "delivered/workspace/datapack/pack.mcmeta"):
+        if not os.path.isfile(os.path.join(program, name)):
+            fail("the install lacks %s" % name)
+    if os.path.exists(os.path.join(program, "oskenda-portable.txt")):
+        fail("the install holds the portable marker")
+
+    # The installed command line, as the build's, against Linux's.
+    cli_args = argparse.Namespace(**vars(args))
+    cli_args.windows_cli = os.path.join(program, "oskenda-cli.exe")
+    row = ("the broadest selection", BROAD + ["generate"], None)
+    outcome = cli_row(cli_args, wine, os.path.join(work, "installed-cli"), *row, index=1)
+
+    # Started from the shortcut's target, in no folder of its own: Documents\Oskenda.
+    documents = os.path.join(wine.documents, "Oskenda")
+    if os.path.exists(documents):
+        fail("%s before the first start" % documents)
+    elsewhere = os.path.join(work, "elsewhere")
+    os.makedirs(elsewhere)
+    # Where a portable copy worked before, as it records it: the first start names it.
+    portable = windows_base(args, work, "portable-before")
+    wine.registry(r"HKCU\Software\Velmaro\Oskenda", "portableFolder", windows_path(portable))
+    session = XSession(wine, work, "installed")
+    try:
+        session.start(exe, elsewhere)
+        session.wait_for_window("工作文件夹")
+        box = painted(session, "Oskenda生成器-Velmaro", screenshot)
+    finally:
+        session.close()
+    seeded = folder_files(documents)
+    delivered = folder_files(args.delivered)
+    missing = sorted(set(delivered) - set(seeded))
+    if missing or any(seeded[n] != delivered[n] for n in delivered):
+        fail("Documents\\Oskenda is not the delivered files: missing %r" % missing)
+    if ".oskenda-launch.sha256" not in seeded or os.listdir(elsewhere):
+        fail("no record of the seeded versions, or files in the folder it started in")
+
+    # Over itself: in place, the working folder as it was.
+    with open(os.path.join(documents, "cvqxdic.json"), "ab") as f:
+        f.write(b" ")
+    before = folder_files(documents)
+    install(wine, setup, work)
+    if shortcut_target(wine) != target or folder_files(documents) != before:
+        fail("the second install moved the program or changed the working folder")
+
+    # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
+    process = wine.popen([os.path.join(program, "uninstall.exe"), "/S"], cwd=work, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    finish(process)
+    deadline = time.monotonic() + 120
+    while os.path.exists(program) or os.path.exists(os.path.join(start_menu(wine), SHORTCUT)):
+        if time.monotonic() > deadline:
+            fail("the uninstaller left %r" % sorted(os.listdir(program) if os.path.exists(program) else []))
+        time.sleep(0.5)
+    if registry_values(wine, UNINSTALL_KEY, work) is not None:
+        fail("Apps & features still lists it")
+    if folder_files(documents) != before:
+        fail("the uninstaller changed the working folder")
+    return "%s; window %dx%d from %s; Documents\\Oskenda seeded and kept; screenshot %s" % (
+        outcome, box[2], box[3], target, screenshot)
+
+
+def resources(args, wine, work):
+    """Explorer's icon and the file's version, read back from each executable."""
+    version = re.search(r"project\(oskenda VERSION ([0-9.]+)", open(os.path.join(args.tests, "..", "CMakeLists.txt"),
+                                                                      encoding="utf-8").read()).group(1)
+    shown = []
+    for exe in (args.windows_exe, args.windows_cli):
+        listing = subprocess.run(["wrestool", "-l", exe], stdout=subprocess.PIPE, check=True).stdout.decode()
+        if "type=group_icon" not in listing or "type=version" not in listing:
+            fail("%s: no icon or no version resource:\n%s" % (exe, listing))
+        raw = subprocess.run(["wrestool", "-x", "--raw", "--type=16", exe], stdout=subprocess.PIPE,
+                             check=True).stdout.decode("utf-16-le", errors="replace")
+        for wanted in ("ProductName\x00\x00Oskenda生成器-Velmaro", "ProductVersion\x00\x00" + version):
+            if wanted.replace("\x00\x00", "") not in raw.replace("\x00", ""):
+                fail("%s: the version resource lacks %r" % (exe, wanted))
+        icons = subprocess.run(["wrestool", "-x", "--type=14", exe], stdout=subprocess.PIPE, check=True).stdout
+        shown.append("%s: %d icon sizes" % (os.path.basename(exe), struct.unpack("<H", icons[4:6])[0]))
+    return ", ".join(shown) + ", version " + version
+
+
+def language(args, wine, work, locale, title):
+    session = XSession(wine, work, "language-" + locale)
+    try:
+        session.start(args.windows_exe, windows_base(args, work, "language-" + locale), language=locale)
+        box = session.wait_for_window(title)
+        return "%s: \"%s\" %dx%d" % (locale, title, box[2], box[3])
+    finally:
+        session.close()
 
 
 FAULT_ROWS = [
@@ -599,9 +857,11 @@ class XSession:
         wine.close()
         wine.registry(r"HKCU\Software\Wine\Drivers", "Graphics", "x11")
 
-    def start(self, exe, base):
-        self.program = self.wine.popen([exe], cwd=base, env={"DISPLAY": self.display}, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.PIPE)
+    def start(self, exe, base, language="zh_CN.UTF-8"):
+        # Wine's display language follows the locale each program starts in.
+        self.program = self.wine.popen([exe], cwd=base, env={"DISPLAY": self.display, "LC_ALL": language,
+                                                             "LOCPATH": self.wine.locales},
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
     def wait_for_window(self, title):
         """(x, y, width, height) of the program's top-level window with that title."""
@@ -628,22 +888,27 @@ class XSession:
         self.server.wait()
 
 
+def painted(session, title, screenshot):
+    """The window's box once the frame buffer shows the form's rows, kept as a PNG."""
+    box = session.wait_for_window(title)
+    if box[0] < 0 or box[1] < 0 or box[0] + box[2] > 1280 or box[1] + box[3] > 800:
+        fail("the window lies outside the screen: %r" % (box,))
+    # Mapped is not yet painted: until the frame buffer shows the form's rows.
+    deadline = time.monotonic() + 60
+    while True:
+        time.sleep(1)
+        distinct = xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, box)
+        if distinct >= 50:
+            return box
+        if time.monotonic() > deadline:
+            fail("the screenshot shows next to nothing (%d distinct rows)" % distinct)
+
+
 def window(args, wine, work, screenshot):
     session = XSession(wine, work, "window")
     try:
         session.start(args.windows_exe, windows_base(args, work, "window"))
-        box = session.wait_for_window("Oskenda生成器-Velmaro")
-        if box[0] < 0 or box[1] < 0 or box[0] + box[2] > 1280 or box[1] + box[3] > 800:
-            fail("the window lies outside the screen: %r" % (box,))
-        # Mapped is not yet painted: until the frame buffer shows the form's rows.
-        deadline = time.monotonic() + 60
-        while True:
-            time.sleep(1)
-            distinct = xwd_to_png(os.path.join(session.fbdir, "Xvfb_screen0"), screenshot, box)
-            if distinct >= 50:
-                break
-            if time.monotonic() > deadline:
-                fail("the screenshot shows next to nothing (%d distinct rows)" % distinct)
+        box = painted(session, "Oskenda生成器-Velmaro", screenshot)
         # 96 dpi: the form's own size.
         if box[2:] != (960, 480):
             fail("window %dx%d at 96 dpi, the form is 960x480" % box[2:])
@@ -686,7 +951,8 @@ def main():
         print("no Windows build in %s (scripts/windows makes one): skipped" % args.windows_build)
         return SKIPPED
     for tool in (WINE, WINESERVER, shutil.which("Xvfb"), shutil.which("xwininfo"),
-                 shutil.which("x86_64-w64-mingw32-gcc")):
+                 shutil.which("x86_64-w64-mingw32-gcc"), shutil.which("wrestool"), shutil.which("xdotool"),
+                 shutil.which("localedef")):
         if not tool or not os.path.exists(tool):
             print("a tool is missing: %s; scripts/setup windows installs it" % tool, file=sys.stderr)
             return 1
@@ -710,6 +976,15 @@ def main():
             rows.append(("window at 96 dpi", lambda: window(args, wine, work,
                                                              os.path.abspath("windows-window.png"))))
             rows.append(("window: a failed start", lambda: failed_start(args, wine, work)))
+            rows.append(("window: English where Windows is", lambda: language(args, wine, work, "en_US.UTF-8",
+                                                                               "Oskenda Generator-Velmaro")))
+            rows.append(("window: Chinese where Windows is", lambda: language(args, wine, work, "zh_CN.UTF-8",
+                                                                               "Oskenda生成器-Velmaro")))
+            rows.append(("window: a generation's message in the notification area",
+                         lambda: tray_message(args, wine, work, os.path.abspath("windows-tray.png"))))
+            rows.append(("executables: icon and version", lambda: resources(args, wine, work)))
+            rows.append(("installer: install, run, upgrade, uninstall",
+                         lambda: installed(args, wine, work, os.path.abspath("windows-installed.png"))))
             rows = [row for row in rows if args.only in row[0]]
             for name, check in rows:
                 started = time.monotonic()

@@ -2082,4 +2082,54 @@ Install?</translation>
         <translation>In game: %1</translation>
     </message>
 </context>
+<context>
+    <name>windowsstart</name>
+    <message>
+        <source>无法确定当前文件夹</source>
+        <translation>cannot tell the current folder</translation>
+    </message>
+    <message>
+        <source>Windows 没有给出“文档”文件夹的位置，无法建立工作文件夹</source>
+        <translation>Windows did not name the Documents folder, so there is no working folder</translation>
+    </message>
+    <message>
+        <source>工作文件夹 %1 未能准备完整：%2</source>
+        <translation>the working folder %1 could not be prepared in full: %2</translation>
+    </message>
+    <message>
+        <source>已建立工作文件夹 %1，生成的数据包压缩文件保存在这里。</source>
+        <translation>Created the working folder %1, where the generated data pack archives are saved.</translation>
+    </message>
+    <message>
+        <source>你以前用的便携版在 %1：那里的压缩包和你改动过的文件还在原处，需要的话把它们复制到 %2。</source>
+        <translation>The portable copy you used before is in %1: its archives and the files you edited are still there; copy them to %2 if you want them.</translation>
+    </message>
+    <message>
+        <source>保留了你改动过的 %1（它是较早版本的文件）；新版本在 %2：要换用它，删除你的文件后重新启动。</source>
+        <translation>Kept your edited %1 (a file of an earlier version); the new version is %2: to take it, delete your file and start again.</translation>
+    </message>
+    <message>
+        <source>工作文件夹</source>
+        <translation>Working folder</translation>
+    </message>
+</context>
+<context>
+    <name>workfolder</name>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>找不到随程序安装的数据文件夹 %1</source>
+        <translation>cannot find the data folder installed with the program, %1</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>cannot create the folder %1</translation>
+    </message>
+</context>
 </TS>
