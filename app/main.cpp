@@ -45,6 +45,21 @@ int fail(const QString &message)
     return 1;
 }
 
+#ifndef Q_OS_WIN
+// The start-up's error in the window's language. It is known before any
+// application exists; a failed start-up is read again under one made for the
+// translation alone, so that the success path loads nothing more.
+QString startupError(char *argv[])
+{
+    int count = 1;
+    QCoreApplication messages(count, argv);
+    installTranslation(messages);
+    const auto again = AppState::loadWorkingDirectory();
+    return again ? QCoreApplication::translate("Window", "启动时读取的文件在再次读取时已经改变")
+                 : again.error().message;
+}
+#endif
+
 int run(int argc, char *argv[])
 {
     if (const auto answer = commandline::windowAnswer(argc, argv)) {
@@ -55,7 +70,7 @@ int run(int argc, char *argv[])
 #ifndef Q_OS_WIN
     auto state = AppState::loadWorkingDirectory();
     if (!state)
-        return fail(state.error().message);
+        return fail(startupError(argv));
 #endif
 
     // Asked before the toolkit, which would wait on a silent bus without end.

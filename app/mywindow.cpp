@@ -4,9 +4,11 @@
 #include "functions/functions.h"
 #include "functions/tick.h"
 #include "output/generation.h"
+#include "session/translation.h"
 #include "worldsdialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLCDNumber>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -21,6 +23,25 @@ AppState &currentState()
     return *state;
 }
 
+// A translated option text wider than the box the form gives it ("[x0.7]Keep
+// Inventory") is drawn a little smaller rather than cut: the form's geometry
+// stays. The texts as written fit, and keep the form's font.
+void fitTranslatedTexts(QWidget &window)
+{
+    constexpr qreal kStep = 0.5;
+    constexpr qreal kSmallest = 0.7;  // of the form's size; still readable
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        QFont font = button->font();
+        const qreal full = font.pointSizeF();
+        if (full <= 0)
+            continue;
+        while (button->sizeHint().width() > button->width() && font.pointSizeF() - kStep >= full * kSmallest) {
+            font.setPointSizeF(font.pointSizeF() - kStep);
+            button->setFont(font);
+        }
+    }
+}
+
 }  // namespace
 
 mywindow::mywindow()
@@ -28,11 +49,20 @@ mywindow::mywindow()
       m_worldPlaces(worlds::Places::ofThisMachine({}))
 {
     setupUi(this);
-    // Created after the form's widgets, so it is the last direct child; the
-    // room to its right is left for one more control.
+    // Created after the form's widgets, so that they are the last direct
+    // children, side by side in the free space below the multiplier row.
     installButton = new QPushButton(tr("安装到存档…"), this);
     installButton->setObjectName(QStringLiteral("installButton"));
     installButton->setGeometry(230, 400, 191, 31);
+    // The window's language unless the player chooses another.
+    packLanguageBox = new QComboBox(this);
+    packLanguageBox->setObjectName(QStringLiteral("packLanguageBox"));
+    packLanguageBox->setGeometry(430, 400, 161, 31);
+    packLanguageBox->setToolTip(tr("数据包在游戏里显示的文字所用的语言"));
+    for (const QString &language : packLanguages())
+        packLanguageBox->addItem(tr("游戏内：%1").arg(languageName(language)), language);
+    packLanguageBox->setCurrentIndex(qMax(0, packLanguageBox->findData(messagesLanguage())));
+    m_session.setPackLanguage(packLanguageBox->currentData().toString());
 
     for (const contracts::OptionWidget &option : contracts::kOptionWidgets) {
         auto *button = findChild<QAbstractButton *>(QLatin1String(option.objectName));
@@ -42,8 +72,12 @@ mywindow::mywindow()
         const int code = option.code;
         connect(button, &QAbstractButton::clicked, this, [this, code] { insertqx(code); });
     }
+    if (messagesLanguage() != packLanguages().constFirst())
+        fitTranslatedTexts(*this);
     connect(pushButton, &QAbstractButton::clicked, this, [this] { write(); });
     connect(installButton, &QAbstractButton::clicked, this, [this] { installIntoWorld(); });
+    connect(packLanguageBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { m_session.setPackLanguage(packLanguageBox->currentData().toString()); });
 }
 
 void mywindow::installIntoWorld()
@@ -122,6 +156,8 @@ void mywindow::showStatusView()
 {
     textBrowser_2->clear();
     textBrowser_2->insertPlainText(m_session.statusView());
+    // The box is small and keeps its size; on hover the message reads whole.
+    textBrowser_2->setToolTip(m_session.statusView().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
 }
 
 void mywindow::showLevelDisplay()

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+class QComboBox;
 class QPushButton;
 
 // The one window: the form on itself. A click calls the session's operation
@@ -44,6 +45,8 @@ public:
 
     // Outside the form, in its free space below the multiplier row.
     QPushButton *installButton;
+    // Beside it: the language of the pack's texts in the game.
+    QComboBox *packLanguageBox;
 
     const Selection &selection() const { return m_session.selection(); }
     // Whether the last press of the generate button produced an archive.

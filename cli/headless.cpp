@@ -1,11 +1,14 @@
 #include "headless.h"
 
 #include "contracts/catalogue.h"
+#include "contracts/numberforms.h"
 #include "contracts/selection.h"
 #include "session/commandline.h"
 #include "session/session.h"
+#include "session/translation.h"
 #include "session/worldinstall.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,13 +29,18 @@ namespace {
 
 const QString kUsage = QStringLiteral("oskenda-cli [--report FILE] TOKEN...");
 const QString kGenerate = QStringLiteral("generate");
-const QString kInstallUsage = QStringLiteral(
-    "oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes]，或 oskenda-cli --install WORLD [--yes]");
+QString installUsage()
+{
+    return QCoreApplication::translate(
+        "Cli",
+        "oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes]，或 oskenda-cli --install WORLD [--yes]");
+}
 const QString kListUsage = QStringLiteral("oskenda-cli --list-worlds [--json]");
+const QString kCodesUsage = QStringLiteral("oskenda-cli --list [--json]");
 
 Error usageError(const QString &reason, const QString &usage = kUsage)
 {
-    return Error{QStringLiteral("%1。用法：%2").arg(reason, usage)};
+    return Error{QCoreApplication::translate("Cli", "%1。用法：%2").arg(reason, usage)};
 }
 
 // The argument as a one-line text: a control character shows as its escape.
@@ -58,14 +66,30 @@ Result<Token> parseToken(const QString &argument)
     // second spelling of 13, and "$" alone would let the line break through.
     static const QRegularExpression plainDecimal(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9][0-9]*")));
     if (!plainDecimal.match(argument).hasMatch())
-        return usageError(QStringLiteral("无法识别的参数“%1”：应为选项代码（十进制数字，无符号、无前导零）或 generate")
+        return usageError(QCoreApplication::translate(
+                              "Cli", "无法识别的参数“%1”：应为选项代码（十进制数字，无符号、无前导零）或 generate")
                               .arg(shownArgument(argument)));
     bool ok = false;
     const int code = argument.toInt(&ok);
     const contracts::OptionWidget *option = ok ? contracts::findOption(code) : nullptr;
     if (!option)
-        return usageError(QStringLiteral("没有选项绑定到代码 %1").arg(argument));
+        return usageError(QCoreApplication::translate("Cli", "没有选项绑定到代码 %1").arg(argument));
     return Token{false, option->code};
+}
+
+// --pack-language's value: a language the pack speaks.
+Result<QString> packLanguageArgument(const QStringList &arguments, int at, bool given)
+{
+    if (given)
+        return usageError(QCoreApplication::translate("Cli", "--pack-language 只能给出一次"));
+    if (at + 1 >= arguments.size() || arguments.at(at + 1).isEmpty())
+        return usageError(QCoreApplication::translate("Cli", "--pack-language 后缺少语言"));
+    const QString &language = arguments.at(at + 1);
+    const QStringList known = packLanguages();
+    if (!known.contains(language))
+        return usageError(QCoreApplication::translate("Cli", "无法识别的游戏内语言“%1”：应为 %2")
+                              .arg(shownArgument(language), known.join(QLatin1String(", "))));
+    return language;
 }
 
 QJsonArray toJson(const QList<int> &codes)
@@ -87,47 +111,29 @@ QByteArray compact(const QJsonValue &value)
 
 QString helpText()
 {
-    if (commandline::englishMessages())
-        return QStringLiteral(
-                   "Usage: %1\n"
-                   "Takes the current folder as the base folder and, without showing the window, carries out each "
-                   "TOKEN in turn:\n"
-                   "  option code (such as 13, 1000)  clicks the option bound to that code\n"
-                   "  generate                        clicks the generate button\n"
-                   "  --report FILE                   at the end, writes the selection, both views, the level display "
-                   "and the checked options as JSON into FILE\n"
-                   "  --install WORLD                 after the tokens, installs the archive of their last generation "
-                   "into WORLD; without tokens, the newest Oskenda*by_Velmaro.zip of the current folder (WORLD: a "
-                   "world's folder, or the folder name of one world --list-worlds lists)\n"
-                   "  --yes                           agrees to what the install asks (the first install into a world, "
-                   "an earlier pack the world has disabled); without it only a terminal is asked\n"
-                   "  --list-worlds                   lists the worlds found, one per line: name, source, release, "
-                   "last played, verdict, open or not, folder\n"
-                   "  --json                          with --list-worlds: a JSON array of objects instead\n"
-                   "  --help                          show this help and exit\n"
-                   "  --version                       show the version and exit\n"
-                   "Exit status: 0 the last generation and the install succeeded or none was asked for; "
-                   "1 the last generation or the install was refused or failed (its message goes to standard error); "
-                   "2 a usage error, a failed start-up, memory that ran out or a report that cannot be written.\n")
-            .arg(kUsage);
-    return QStringLiteral("用法：%1\n"
-                          "以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：\n"
-                          "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
-                          "  generate                 点击生成按钮\n"
-                          "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
-                          "  --install WORLD          执行完 TOKEN 后把最后一次生成的压缩包安装到存档 WORLD；"
-                          "没有 TOKEN 时安装当前目录里最新的 Oskenda*by_Velmaro.zip"
-                          "（WORLD：存档文件夹，或 --list-worlds 列出的某个存档的文件夹名）\n"
-                          "  --yes                    同意安装要确认的事（第一次安装到一个存档、存档停用了较早的包）；"
-                          "不加时只在终端上询问\n"
-                          "  --list-worlds            列出找到的存档，每行一个：名称、来源、版本、上次游玩、判定、"
-                          "是否打开、文件夹\n"
-                          "  --json                   与 --list-worlds 一起：改为输出 JSON 对象数组\n"
-                          "  --help                   显示本说明\n"
-                          "  --version                显示版本\n"
-                          "退出状态：0 最后一次生成和安装成功或未要求；"
-                          "1 最后一次生成或安装被拒绝或失败（原因写到标准错误）；"
-                          "2 用法错误、启动失败、内存不足或报告无法写入。\n")
+    // The English and any other language are the translation files'.
+    return QCoreApplication::translate(
+               "Cli",
+               "用法：%1\n"
+               "以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：\n"
+               "  选项代码（如 13、1000）  点击绑定该代码的选项\n"
+               "  generate                 点击生成按钮\n"
+               "  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE\n"
+               "  --install WORLD          执行完 TOKEN 后把最后一次生成的压缩包安装到存档 WORLD；"
+               "没有 TOKEN 时安装当前目录里最新的 Oskenda*by_Velmaro.zip"
+               "（WORLD：存档文件夹，或 --list-worlds 列出的某个存档的文件夹名）\n"
+               "  --yes                    同意安装要确认的事（第一次安装到一个存档、存档停用了较早的包）；"
+               "不加时只在终端上询问\n"
+               "  --pack-language en|zh    数据包在游戏里显示的文字所用的语言：en 英语，zh 中文（默认）\n"
+               "  --list                   列出每个选项代码及其合约族、等级、名称和倍率，以及不能同时选择的组合\n"
+               "  --list-worlds            列出找到的存档，每行一个：名称、来源、版本、上次游玩、判定、"
+               "是否打开、文件夹\n"
+               "  --json                   与 --list 或 --list-worlds 一起：改为输出 JSON\n"
+               "  --help                   显示本说明\n"
+               "  --version                显示版本\n"
+               "退出状态：0 最后一次生成和安装成功或未要求；"
+               "1 最后一次生成或安装被拒绝或失败（原因写到标准错误）；"
+               "2 用法错误、启动失败、内存不足或报告无法写入。\n")
         .arg(kUsage);
 }
 
@@ -143,8 +149,9 @@ Result<QStringList> decodeArguments(const QList<QByteArray> &arguments)
         const QString text = QFile::decodeName(argument);
         // A file name the text cannot hold would name another file.
         if (QFile::encodeName(text) != argument)
-            return usageError(QStringLiteral("无法使用参数“%1”：它不是有效的 %2 文本，程序无法表示它")
-                                  .arg(shownArgument(text), QString::fromLatin1(QTextCodec::codecForLocale()->name())));
+            return usageError(
+                QCoreApplication::translate("Cli", "无法使用参数“%1”：它不是有效的 %2 文本，程序无法表示它")
+                    .arg(shownArgument(text), QString::fromLatin1(QTextCodec::codecForLocale()->name())));
         decoded.append(text);
     }
     return decoded;
@@ -163,8 +170,22 @@ Result<Invocation> parseArguments(const QStringList &arguments)
     }
     bool reportGiven = false;
     bool installGiven = false;
+    bool packLanguageGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--pack-language")) {
+            const auto language = packLanguageArgument(arguments, i, packLanguageGiven);
+            if (!language)
+                return language.error();
+            packLanguageGiven = true;
+            invocation.packLanguage = language.value();
+            ++i;
+            continue;
+        }
+        if (argument == QLatin1String("--list")) {
+            invocation.listCodes = true;
+            continue;
+        }
         if (argument == QLatin1String("--list-worlds")) {
             invocation.listWorlds = true;
             continue;
@@ -179,18 +200,18 @@ Result<Invocation> parseArguments(const QStringList &arguments)
         }
         if (argument == QLatin1String("--install")) {
             if (installGiven)
-                return usageError(QStringLiteral("--install 只能给出一次"), kInstallUsage);
+                return usageError(QCoreApplication::translate("Cli", "--install 只能给出一次"), installUsage());
             if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
-                return usageError(QStringLiteral("--install 后缺少存档"), kInstallUsage);
+                return usageError(QCoreApplication::translate("Cli", "--install 后缺少存档"), installUsage());
             installGiven = true;
             invocation.installWorld = arguments.at(++i);
             continue;
         }
         if (argument == QLatin1String("--report")) {
             if (reportGiven)
-                return usageError(QStringLiteral("--report 只能给出一次"));
+                return usageError(QCoreApplication::translate("Cli", "--report 只能给出一次"));
             if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
-                return usageError(QStringLiteral("--report 后缺少文件名"));
+                return usageError(QCoreApplication::translate("Cli", "--report 后缺少文件名"));
             reportGiven = true;
             invocation.reportPath = arguments.at(++i);
             continue;
@@ -200,25 +221,35 @@ Result<Invocation> parseArguments(const QStringList &arguments)
             return token.error();
         invocation.tokens.append(token.value());
     }
+    if (invocation.listCodes) {
+        if (invocation.listWorlds || !invocation.tokens.isEmpty() || reportGiven || installGiven || invocation.yes
+            || packLanguageGiven)
+            return usageError(QCoreApplication::translate("Cli", "--list 只能单独使用，或者加上 --json"), kCodesUsage);
+        return invocation;
+    }
     if (invocation.listWorlds) {
-        if (!invocation.tokens.isEmpty() || reportGiven || installGiven || invocation.yes)
-            return usageError(QStringLiteral("--list-worlds 只能单独使用，或者加上 --json"), kListUsage);
+        if (!invocation.tokens.isEmpty() || reportGiven || installGiven || invocation.yes || packLanguageGiven)
+            return usageError(QCoreApplication::translate("Cli", "--list-worlds 只能单独使用，或者加上 --json"),
+                              kListUsage);
         return invocation;
     }
     if (invocation.json)
-        return usageError(QStringLiteral("--json 只能与 --list-worlds 一起使用"), kListUsage);
+        return usageError(QCoreApplication::translate("Cli", "--json 只能与 --list 或 --list-worlds 一起使用"),
+                          kListUsage);
     if (invocation.yes && !installGiven)
-        return usageError(QStringLiteral("--yes 只能与 --install 一起使用"), kInstallUsage);
+        return usageError(QCoreApplication::translate("Cli", "--yes 只能与 --install 一起使用"), installUsage());
     if (installGiven) {
         // Tokens without a generation would install an archive the run did not write.
         const bool generates = std::any_of(invocation.tokens.begin(), invocation.tokens.end(),
                                            [](const Token &token) { return token.generate; });
         if (!invocation.tokens.isEmpty() && !generates)
-            return usageError(QStringLiteral("--install 与 TOKEN 一起给出时，TOKEN 里要有 generate"), kInstallUsage);
+            return usageError(
+                QCoreApplication::translate("Cli", "--install 与 TOKEN 一起给出时，TOKEN 里要有 generate"),
+                installUsage());
         return invocation;
     }
     if (invocation.tokens.isEmpty())
-        return usageError(QStringLiteral("没有给出 TOKEN"));
+        return usageError(QCoreApplication::translate("Cli", "没有给出 TOKEN"));
     return invocation;
 }
 
@@ -320,6 +351,72 @@ QByteArray worldList(const QVector<worlds::World> &found, bool json)
     return lines;
 }
 
+Result<QByteArray> codeList(const Dictionaries &dictionaries, bool json)
+{
+    QJsonArray options;
+    QByteArray lines;
+    for (const contracts::OptionWidget &option : contracts::kOptionWidgets) {
+        const int code = option.code;
+        const bool multiplier = contracts::isMultiplier(code);
+        const auto name = contracts::optionName(code, dictionaries);
+        if (!name)
+            return name.error();
+        QJsonValue factor;
+        QString factorText = QStringLiteral("-");
+        if (multiplier) {
+            const auto value = dictionaries.factors.factor(code);
+            if (!value)
+                return value.error();
+            factor = value.value().toDouble();
+            factorText = numberforms::levelText(value.value());
+        }
+        const bool cancel = contracts::isCancel(code);
+        const QJsonValue family = multiplier ? QJsonValue() : QJsonValue(contracts::familyKey(code));
+        const QJsonValue level = multiplier || cancel ? QJsonValue() : QJsonValue(contracts::levelOf(code));
+        options.append(QJsonObject{{QStringLiteral("code"), code},
+                                   {QStringLiteral("family"), family},
+                                   {QStringLiteral("level"), level},
+                                   {QStringLiteral("cancels"), cancel},
+                                   {QStringLiteral("name"), name.value()},
+                                   {QStringLiteral("multiplier"), factor}});
+        const auto shown = [](const QJsonValue &value) {
+            return value.isNull() ? QStringLiteral("-") : QString::number(value.toInt());
+        };
+        const QString levelText = cancel ? QCoreApplication::translate("Cli", "取消") : shown(level);
+        lines += QStringList{QString::number(code), shown(family), levelText, field(name.value()), factorText}
+                     .join(QLatin1Char('\t'))
+                     .toUtf8()
+            + '\n';
+    }
+    QJsonArray conflicts;
+    for (const contracts::ConflictRule &rule : contracts::conflictRules()) {
+        const auto first = contracts::optionName(rule.first.constFirst(), dictionaries);
+        if (!first)
+            return first.error();
+        const auto second = contracts::optionName(rule.second.constFirst(), dictionaries);
+        if (!second)
+            return second.error();
+        QStringList firstCodes;
+        QStringList secondCodes;
+        for (int code : rule.first)
+            firstCodes << QString::number(code);
+        for (int code : rule.second)
+            secondCodes << QString::number(code);
+        conflicts.append(QJsonObject{{QStringLiteral("first"), toJson(rule.first)},
+                                     {QStringLiteral("second"), toJson(rule.second)},
+                                     {QStringLiteral("names"), QJsonArray{first.value(), second.value()}}});
+        lines += QStringList{QCoreApplication::translate("Cli", "冲突"), firstCodes.join(QLatin1Char(',')),
+                             secondCodes.join(QLatin1Char(',')), field(first.value()), field(second.value())}
+                     .join(QLatin1Char('\t'))
+                     .toUtf8()
+            + '\n';
+    }
+    if (!json)
+        return lines;
+    return QJsonDocument(QJsonObject{{QStringLiteral("options"), options}, {QStringLiteral("conflicts"), conflicts}})
+        .toJson(QJsonDocument::Indented);
+}
+
 QByteArray report(const session::Session &session)
 {
     QJsonArray checked;
@@ -350,7 +447,7 @@ namespace {
 
 Error reportError(const QString &path, const QString &reason)
 {
-    return Error{QStringLiteral("无法写入报告文件“%1”：%2").arg(path, reason), ErrorKind::Io};
+    return Error{QCoreApplication::translate("Cli", "无法写入报告文件“%1”：%2").arg(path, reason), ErrorKind::Io};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/dictionary.h"
 #include "contracts/result.h"
 
 #include <QByteArray>
@@ -29,10 +30,12 @@ struct Invocation {
     bool version = false;
     QString reportPath;  // empty: no report
     QList<Token> tokens;
+    bool listCodes = false;   // --list, alone or with --json
     bool listWorlds = false;  // --list-worlds, alone or with --json
     bool json = false;
-    QString installWorld;  // --install WORLD; empty: no install
-    bool yes = false;      // --yes: agreed to what the install asks
+    QString installWorld;                         // --install WORLD; empty: no install
+    bool yes = false;                             // --yes: agreed to what the install asks
+    QString packLanguage = QStringLiteral("zh");  // --pack-language: the in-game texts'
 };
 
 // For --help, English or Chinese as the locale asks; ends in a line break.
@@ -54,6 +57,11 @@ bool run(session::Session &session, const QList<Token> &tokens);
 // The worlds found, for --list-worlds: one line each with tab-separated
 // fields, or with --json a JSON array of objects; ends in a line break.
 QByteArray worldList(const QVector<worlds::World> &found, bool json);
+
+// Every option code with its family, level, name and multiplier, then the
+// forbidden combinations, for --list: tab-separated lines, or with --json one
+// JSON object; ends in a line break. The names as the window shows them.
+Result<QByteArray> codeList(const Dictionaries &dictionaries, bool json);
 
 // {"cvqx", "mpqx", "selection_view", "status_view", "level_display", "checked"}
 // as UTF-8 JSON, as the window would show them.

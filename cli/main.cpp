@@ -3,6 +3,7 @@
 #include "session/appstate.h"
 #include "session/commandline.h"
 #include "session/session.h"
+#include "session/translation.h"
 #include "session/worldinstall.h"
 #include "worlds/worlds.h"
 
@@ -26,10 +27,17 @@ namespace {
 // main; the rest is slack.
 constexpr std::size_t kStartupMemory = std::size_t(16) << 20;
 
+// A message on standard error, after the program's name.
+void say(const QString &message)
+{
+    std::fprintf(stderr, "%s\n",
+                 QCoreApplication::translate("Cli", "oskenda-cli：%1").arg(message).toUtf8().constData());
+}
+
 // Standard output carries the trace lines only.
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "oskenda-cli：%s\n", message.toUtf8().constData());
+    say(message);
     return 2;
 }
 
@@ -72,7 +80,8 @@ bool standardInputIsTerminal()
 // The player's answer on the terminal: yes only when said.
 bool askOnTerminal(const QString &question)
 {
-    std::fprintf(stderr, "%s\n同意请输入 y（y/N）：", question.toUtf8().constData());
+    std::fprintf(stderr, "%s\n%s", question.toUtf8().constData(),
+                 QCoreApplication::translate("Cli", "同意请输入 y（y/N）：").toUtf8().constData());
     std::fflush(stderr);
     char line[64] = {};
     if (!std::fgets(line, sizeof line, stdin))
@@ -89,7 +98,7 @@ int install(session::Session &session, const QString &workingFolder, const cli::
     if (!generated) {
         const auto newest = session::newestArchive(workingFolder);
         if (!newest) {
-            std::fprintf(stderr, "oskenda-cli：%s\n", newest.error().message.toUtf8().constData());
+            say(newest.error().message);
             return 1;
         }
         archive = newest.value();
@@ -99,7 +108,7 @@ int install(session::Session &session, const QString &workingFolder, const cli::
     const auto listed = worlds::listWorlds(session::withAddedFolders(worlds::Places::ofThisMachine({})));
     const auto world = session::findWorld(invocation.installWorld, listed);
     if (!world) {
-        std::fprintf(stderr, "oskenda-cli：%s\n", world.error().message.toUtf8().constData());
+        say(world.error().message);
         return 1;
     }
     QString unanswered;
@@ -118,28 +127,40 @@ int install(session::Session &session, const QString &workingFolder, const cli::
         return 0;
     case session::Session::InstallOutcome::Declined:
         if (!unanswered.isEmpty()) {
-            std::fprintf(stderr, "oskenda-cli：%s\n没有安装：这一步要确认，而标准输入不是终端；同意就加上 --yes\n",
-                         unanswered.toUtf8().constData());
+            std::fprintf(stderr, "%s\n",
+                         QCoreApplication::translate(
+                             "Cli", "oskenda-cli：%1\n没有安装：这一步要确认，而标准输入不是终端；同意就加上 --yes")
+                             .arg(unanswered)
+                             .toUtf8()
+                             .constData());
         } else {
-            std::fputs("oskenda-cli：没有安装：没有同意\n", stderr);
+            std::fprintf(stderr, "%s\n",
+                         QCoreApplication::translate("Cli", "oskenda-cli：没有安装：没有同意").toUtf8().constData());
         }
         return 1;
     case session::Session::InstallOutcome::Failed:
         break;
     }
-    std::fprintf(stderr, "oskenda-cli：%s\n", session.statusView().toUtf8().constData());
+    say(session.statusView());
     return 1;
 }
 
 int run(int argc, char *argv[])
 {
     const auto arguments = commandLineArguments(argc, argv);
+    // The tokens are ours; none of them is for Qt. The application comes
+    // after the arguments' decoding, which reads the locale as it was, and
+    // before every message, which speaks the window's language.
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    installTranslation(app);
+    // Decoded again for the message, now in the messages' language.
     if (!arguments)
-        return fail(arguments.error().message);
+        return fail(commandLineArguments(argc, argv).error().message);
     // Hidden: the launcher asks which language to speak, so that it follows
     // the programs' own rule rather than an imitation of it.
     if (arguments.value() == QStringList{QStringLiteral("--messages-language")}) {
-        std::fputs(commandline::englishMessages() ? "en\n" : "zh\n", stdout);
+        std::fputs((messagesLanguage() + QLatin1Char('\n')).toUtf8().constData(), stdout);
         return 0;
     }
     const auto invocation = cli::parseArguments(arguments.value());
@@ -150,11 +171,8 @@ int run(int argc, char *argv[])
         return 0;
     }
 
-    // The tokens are ours; none of them is for Qt.
-    int qtArgc = 1;
     if (invocation.value().listWorlds) {
         // Needs no working folder: nothing is read there and nothing written.
-        QCoreApplication app(qtArgc, argv);
         const auto found = worlds::listWorlds(session::withAddedFolders(worlds::Places::ofThisMachine({})));
         const QByteArray list = cli::worldList(found, invocation.value().json);
         std::fwrite(list.constData(), 1, size_t(list.size()), stdout);
@@ -164,15 +182,22 @@ int run(int argc, char *argv[])
     auto state = AppState::loadWorkingDirectory();
     if (!state)
         return fail(state.error().message);
+    if (invocation.value().listCodes) {
+        const auto list = cli::codeList(state.value().dictionaries, invocation.value().json);
+        if (!list)
+            return fail(list.error().message);
+        std::fwrite(list.value().constData(), 1, size_t(list.value().size()), stdout);
+        return 0;
+    }
 
-    QCoreApplication app(qtArgc, argv);
     session::Session session(state.value());
+    session.setPackLanguage(invocation.value().packLanguage);
 
     const bool generated = cli::run(session, invocation.value().tokens);
     int status = 0;
     if (generated && !session.lastGenerationSucceeded()) {
         // Where a user of the command line looks: the status view's text.
-        std::fprintf(stderr, "oskenda-cli：%s\n", session.statusView().toUtf8().constData());
+        say(session.statusView());
         status = 1;
     } else if (!invocation.value().installWorld.isEmpty()) {
         status = install(session, state.value().baseFolder, invocation.value(), generated);

@@ -24,6 +24,13 @@ void removeFamily(QList<int> &cvqx, int code)
     }
 }
 
+// A dictionary's name in the messages' language: the delivered names have a
+// translation (context ContractName), a name the player wrote is shown as written.
+QString shownName(const QString &name)
+{
+    return QCoreApplication::translate("ContractName", name.toUtf8().constData());
+}
+
 QString bracketed(const QList<int> &codes)
 {
     QStringList parts;
@@ -80,7 +87,7 @@ Result<QString> summaryText(const Selection &selection, const Dictionaries &dict
         const auto name = dictionaries.cvqx.name(familyKey(code));
         if (!name)
             return name.error();
-        text += name.value() + QLatin1Char('+') + QString::number(levelOf(code)) + QLatin1Char('\n');
+        text += shownName(name.value()) + QLatin1Char('+') + QString::number(levelOf(code)) + QLatin1Char('\n');
     }
     text += QCoreApplication::translate("Selection", "\n倍率合约\n您选择了：\n");
     for (int code : selection.mpqx) {
@@ -90,7 +97,7 @@ Result<QString> summaryText(const Selection &selection, const Dictionaries &dict
         const auto factor = dictionaries.factors.factor(code);
         if (!factor)
             return factor.error();
-        text += name.value() + QLatin1Char('*') + numberforms::levelText(factor.value()) + QLatin1Char('\n');
+        text += shownName(name.value()) + QLatin1Char('*') + numberforms::levelText(factor.value()) + QLatin1Char('\n');
     }
     return text;
 }
@@ -137,39 +144,39 @@ QString levelTooWideMessage(const QString &shown, int digits)
         .arg(shown, QString::number(digits));
 }
 
+const QList<ConflictRule> &conflictRules()
+{
+    using namespace option;
+    static const QList<ConflictRule> rules = {
+        {{kEternalNight}, {kInsomnia1}},
+        {{kHardcore}, {kLifeLimit1, kLifeLimit2, kLifeLimit3}},
+        {{kUndeadAwakening1, kUndeadAwakening3, kUndeadAwakening5}, {kUndeadSpecialised2, kUndeadSpecialised3}},
+    };
+    return rules;
+}
+
+Result<QString> optionName(int code, const Dictionaries &dictionaries)
+{
+    const auto name = isMultiplier(code) ? dictionaries.mpqx.name(code) : dictionaries.cvqx.name(familyKey(code));
+    if (!name)
+        return name.error();
+    return shownName(name.value());
+}
+
 Result<std::optional<Conflict>> findConflict(const Selection &selection, const Dictionaries &dictionaries)
 {
-    struct Rule {
-        bool matches;
-        const Dictionary &firstDictionary;
-        int firstKey;
-        const Dictionary &secondDictionary;
-        int secondKey;
+    const auto anyChosen = [&](const QList<int> &codes) {
+        return std::any_of(codes.begin(), codes.end(), [&](int code) {
+            return isMultiplier(code) ? selection.mpqx.contains(code) : selection.cvqx.contains(code);
+        });
     };
-    const auto anyOf = [&](std::initializer_list<int> codes) {
-        for (int c : codes) {
-            if (selection.cvqx.contains(c))
-                return true;
-        }
-        return false;
-    };
-    using namespace option;
-    const Rule rules[] = {
-        {selection.mpqx.contains(kEternalNight) && selection.cvqx.contains(kInsomnia1), dictionaries.mpqx,
-         kEternalNight, dictionaries.cvqx, familyKey(kInsomnia1)},
-        {selection.mpqx.contains(kHardcore) && anyOf({kLifeLimit1, kLifeLimit2, kLifeLimit3}), dictionaries.mpqx,
-         kHardcore, dictionaries.cvqx, familyKey(kLifeLimit1)},
-        {anyOf({kUndeadAwakening1, kUndeadAwakening3, kUndeadAwakening5})
-             && anyOf({kUndeadSpecialised2, kUndeadSpecialised3}),
-         dictionaries.cvqx, familyKey(kUndeadAwakening1), dictionaries.cvqx, familyKey(kUndeadSpecialised2)},
-    };
-    for (const Rule &rule : rules) {
-        if (!rule.matches)
+    for (const ConflictRule &rule : conflictRules()) {
+        if (!anyChosen(rule.first) || !anyChosen(rule.second))
             continue;
-        const auto first = rule.firstDictionary.name(rule.firstKey);
+        const auto first = optionName(rule.first.constFirst(), dictionaries);
         if (!first)
             return first.error();
-        const auto second = rule.secondDictionary.name(rule.secondKey);
+        const auto second = optionName(rule.second.constFirst(), dictionaries);
         if (!second)
             return second.error();
         return std::optional<Conflict>(Conflict{first.value(), second.value()});

@@ -48,6 +48,19 @@ struct Conflict {
     QString second;
 };
 
+// A forbidden combination: any code of `first` chosen with any of `second`.
+// A multiplier is named by its code, a regular option by its family.
+struct ConflictRule {
+    QList<int> first;
+    QList<int> second;
+};
+// In the order they are tested.
+const QList<ConflictRule> &conflictRules();
+
+// The display name of an option code: its family's for a regular option, its
+// own for a multiplier, in the messages' language where it is a delivered one.
+Result<QString> optionName(int code, const Dictionaries &dictionaries);
+
 // The first forbidden combination that matches, or none.
 Result<std::optional<Conflict>> findConflict(const Selection &selection, const Dictionaries &dictionaries);
 

@@ -125,7 +125,7 @@ QString templatePackFolder(const QString &baseFolder)
 }
 
 Status packTemplatePack(const QString &packFolder, const QString &archivePath, const std::function<void()> &derived,
-                        QStringList *written)
+                        QStringList *written, const PackTextTranslation &translate)
 {
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
     QFile meta(metaPath);
@@ -138,9 +138,12 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
         return Error{
             QCoreApplication::translate("Generation", "无法读取文件 %1：%2").arg(quoted(metaPath), meta.errorString()),
             ErrorKind::Io};
-    const auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
+    auto packMeta = releases::packMetaFor(folderMeta, quoted(metaPath));
     if (!packMeta)
         return packMeta.error();
+    // The description the game's pack list shows is a text of the pack too.
+    if (translate)
+        packMeta = translatedFunctionBytes(packMeta.value(), translate);
     // The archive lands in the base folder, beside the tool's own files.
     const OwnFiles own = ownFiles(QFileInfo(archivePath).absolutePath());
     QStringList skipped = releases::overlayFolders();
@@ -172,6 +175,9 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
         auto bytes = releases::readBaseFile(file.path);
         if (!bytes)
             return bytes.error();
+        // Before the copies and the identity: both follow the packed texts.
+        if (translate && file.name.endsWith(QLatin1String(".mcfunction")))
+            bytes = translatedFunctionBytes(bytes.value(), translate);
         (file.name == twin ? twins : base) << releases::PackFile{file.name, std::move(bytes).value()};
     }
     const int identity = packIdentity(base + twins);
@@ -300,9 +306,15 @@ Result<GenerationOutcome> Generation::run(const QString &baseFolder, const Selec
     const std::unique_ptr<Generation> generation = std::move(begun).value();
 
     GenerationOutcome outcome;
-    const auto write = [&](const Result<FunctionText> &made) -> Status {
+    const auto write = [&](Result<FunctionText> made) -> Status {
         if (!made)
             return made.error();
+        if (hooks.packText) {
+            FunctionText &function = made.value();
+            function.text = translatedFunctionText(function.text, hooks.packText);
+            for (QString &line : function.trace)
+                line = translatedFunctionText(line, hooks.packText);
+        }
         if (hooks.trace) {
             for (const QString &line : made.value().trace)
                 hooks.trace(line);
@@ -333,7 +345,9 @@ Result<GenerationOutcome> Generation::run(const QString &baseFolder, const Selec
         return packed.error();
     outcome.archive = archivePath(baseFolder, packed.value());
     QStringList identity;
-    if (const Status s = packTemplatePack(templatePackFolder(baseFolder), outcome.archive, {}, &identity); !s)
+    if (const Status s =
+            packTemplatePack(templatePackFolder(baseFolder), outcome.archive, {}, &identity, hooks.packText);
+        !s)
         return s.error();
     for (const QString &file : identity)
         outcome.written << QLatin1String(layout::kPackFolder) + QLatin1Char('/') + file;

@@ -5,6 +5,7 @@
 #include "contracts/result.h"
 #include "contracts/selection.h"
 #include "functions/functiontext.h"
+#include "functions/packtext.h"
 #include "output/files.h"
 
 #include <QString>
@@ -28,9 +29,12 @@ QString templatePackFolder(const QString &baseFolder);
 // when given, is called between the two (the tests change the pack there).
 // The identity file is written into the folder from the files read, before the
 // archive is begun (its path below the pack goes to `written`, when given):
-// the folder and the archive hold the same one.
+// the folder and the archive hold the same one. With `translate`, the
+// archive's function files, base and every copy, speak the pack's language;
+// the folder's files stay as they are.
 Status packTemplatePack(const QString &packFolder, const QString &archivePath,
-                        const std::function<void()> &derived = {}, QStringList *written = nullptr);
+                        const std::function<void()> &derived = {}, QStringList *written = nullptr,
+                        const PackTextTranslation &translate = {});
 
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".
@@ -53,6 +57,9 @@ struct GenerationHooks {
     // written: the caller chooses the hard difficulty in the selection that
     // the generation reads (the window clicks the option, and pauses).
     std::function<void()> forceHardDifficulty;
+    // The pack's language, when it is not the texts' own: the four files
+    // written and the archive's function files speak it.
+    PackTextTranslation packText;
 };
 
 struct GenerationOutcome {

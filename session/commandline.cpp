@@ -3,14 +3,9 @@
 #include "session/translation.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace commandline {
-
-bool englishMessages()
-{
-    // The language the window's translation follows.
-    return environmentTranslation() == QLatin1String("en");
-}
 
 QString versionText(const QString &program)
 {
@@ -32,17 +27,12 @@ std::optional<QString> windowAnswer(int argc, char *argv[])
     // Unknown options are Qt's, so a parse error means nothing here.
     parser.parse(arguments);
     if (parser.isSet(help)) {
-        if (englishMessages())
-            return QStringLiteral(
-                "Usage: oskenda [--help] [--version] [QT-OPTION...]\n"
-                "Opens the window of Oskenda Generator-Velmaro: pick contracts and generate a Minecraft survival "
-                "challenge data pack in the current folder.\n"
-                "  --help       show this help and exit\n"
-                "  --version    show the version and exit\n"
-                "  QT-OPTION    passed to Qt, such as -platform offscreen\n"
-                "Exit status: 0 the window was closed; 1 a dictionary file is missing, unreadable, no regular file or "
-                "not a JSON object, or memory ran short for the start-up.\n");
-        return QStringLiteral(
+        // Before the window's application: one for the translation alone.
+        int count = 1;
+        QCoreApplication messages(count, argv);
+        installTranslation(messages);
+        return QCoreApplication::translate(
+            "Window",
             "用法：oskenda [--help] [--version] [Qt 选项...]\n"
             "打开“Oskenda生成器-Velmaro”窗口：选择合约，在当前文件夹里生成 Minecraft 生存挑战数据包。\n"
             "  --help       显示本说明后退出\n"

@@ -8,11 +8,6 @@
 // What the programs answer on the command line before anything else starts.
 namespace commandline {
 
-// Whether the command-line texts are English: the window would be shown in
-// its English translation (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG, as
-// gettext reads them). Otherwise they are Chinese, the window's own language.
-bool englishMessages();
-
 // "<program> <version>" and a line break.
 QString versionText(const QString &program);
 

@@ -4,6 +4,10 @@
 #include "contracts/numberforms.h"
 #include "output/generation.h"
 #include "session/trace.h"
+#include "session/translation.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
 
 #include <new>
 
@@ -125,6 +129,14 @@ void Session::appendToSelectionView(const QString &paragraph)
     m_selectionView += QLatin1Char('\n') + shownPlainText(paragraph);
 }
 
+void Session::setPackLanguage(const QString &language)
+{
+    m_packLanguage = language;
+    m_packTranslator.reset();
+    if (language != packLanguages().constFirst())
+        m_packTranslator.reset(loadTranslation(language, nullptr));
+}
+
 void Session::generate(const std::function<void()> &clickHardDifficulty)
 {
     const TraceBatch batch;
@@ -135,6 +147,11 @@ void Session::generate(const std::function<void()> &clickHardDifficulty)
     generate::GenerationHooks hooks;
     hooks.trace = &trace;
     hooks.forceHardDifficulty = clickHardDifficulty;
+    if (const std::shared_ptr<QTranslator> translator = m_packTranslator) {
+        hooks.packText = [translator](const QString &text) {
+            return translator->translate("PackText", text.toUtf8().constData());
+        };
+    }
     // Memory that runs out ends the generation like any other failure.
     Result<generate::GenerationOutcome> done = outOfMemory();
     try {
@@ -148,6 +165,11 @@ void Session::generate(const std::function<void()> &clickHardDifficulty)
     }
     showLevel(done.value().level);
     m_statusView += shownPlainText(generate::successMessage(done.value().level));
+    // A Chinese pack under Chinese messages goes unsaid: that message is the
+    // one it has always been.
+    if (m_packLanguage != packLanguages().constFirst() || messagesLanguage() != packLanguages().constFirst())
+        m_statusView += QLatin1Char('\n')
+            + QCoreApplication::translate("Session", "游戏内文字：%1").arg(languageName(m_packLanguage));
     m_lastGenerationSucceeded = true;
     m_archive = done.value().archive;
 }

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 // The form's operations on one program run's state, for every front end: an
 // option's click, the refresh after it, the generate button's press. The
@@ -47,6 +50,12 @@ public:
     // checked, and pauses.
     void generate(const std::function<void()> &clickHardDifficulty);
 
+    // The language of the pack's in-game texts, one of packLanguages(): "zh",
+    // the texts as delivered, unless chosen otherwise. A language without a
+    // translation keeps them too.
+    void setPackLanguage(const QString &language);
+    const QString &packLanguage() const { return m_packLanguage; }
+
     const Selection &selection() const { return m_state.selection; }
     // The views' texts as they read back; the level display's digits or "--",
     // empty before a level was shown.
@@ -78,6 +87,8 @@ private:
     bool m_lastGenerationSucceeded = false;
     QString m_archive;
     QString m_installedArchive;
+    QString m_packLanguage = QStringLiteral("zh");
+    std::shared_ptr<QTranslator> m_packTranslator;
 };
 
 }  // namespace session

@@ -88,3 +88,23 @@ QString installTranslation(QCoreApplication &app)
         return QString();
     return language;
 }
+
+QString messagesLanguage()
+{
+    // Translated in each .ts file into that file's own language code.
+    return QCoreApplication::translate("Translation", "zh");
+}
+
+QStringList packLanguages()
+{
+    return QStringList{kSourceLanguage} + builtInTranslations();
+}
+
+QString languageName(const QString &language)
+{
+    if (language == QLatin1String("en"))
+        return QCoreApplication::translate("Translation", "英语");
+    if (language == kSourceLanguage)
+        return QCoreApplication::translate("Translation", "中文");
+    return language;
+}

@@ -32,3 +32,14 @@ QString environmentTranslation();
 // application; returns its language, or empty when the texts stay Chinese.
 // Call once the application object exists and before any widget does.
 QString installTranslation(QCoreApplication &app);
+
+// The language the installed translation speaks ("en"), or "zh" for the
+// texts as written: each translation names its own language.
+QString messagesLanguage();
+
+// The languages the pack can speak in the game: "zh", its texts as written,
+// then every built-in translation's.
+QStringList packLanguages();
+
+// The name of a language of packLanguages() in the messages' language.
+QString languageName(const QString &language);

@@ -13,14 +13,18 @@ SELECTION_FILE = 'selection.txt'
 
 
 def read_selection(case):
-    """The case's clicks: its regular options, then its multipliers, each in list order."""
+    """The case's clicks: its regular options, then its multipliers, each in list order;
+    before them the pack's language where the case names one."""
     tokens = []
+    language = []
     with open(os.path.join(EXPECTED, case, SELECTION_FILE), encoding='utf-8') as f:
         for line in f:
             words = line.split()
             if words and words[0] in ('cvqx', 'mpqx'):
                 tokens += words[1:]
-    return tokens
+            elif words and words[0] == 'language':
+                language = ['--pack-language', words[1]]
+    return language + tokens
 
 
 # (case name, clicks): the name says what it selects, and one name is one selection.

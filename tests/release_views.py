@@ -60,10 +60,12 @@ def main():
     checkers = {name: mccommands.Checker(version=name) for name in names}
     failures, compared = [], 0
     with tempfile.TemporaryDirectory() as work:
+        languages = {case: tokens[1] for case, tokens in generations.SELECTIONS if tokens[:1] == ['--pack-language']}
         for case, archive in generations.generate(args.cli, args.delivered, work):
             reference = os.path.join(work, case + '-every-copy.zip')
             pack = os.path.join(os.path.dirname(archive), 'workspace', 'datapack')
-            run = subprocess.run([args.every_copy, pack, reference], capture_output=True, text=True)
+            language = [languages[case]] if case in languages else []
+            run = subprocess.run([args.every_copy, pack, reference] + language, capture_output=True, text=True)
             if run.returncode != 0:
                 print(run.stderr)
                 return 1

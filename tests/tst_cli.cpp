@@ -84,6 +84,12 @@ private slots:
     void listsWorlds();
     void installsIntoAWorld_data();
     void installsIntoAWorld();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
+    void listsCodes_data();
+    void listsCodes();
+    void packLanguageSpeaksInTheFolder_data();
+    void packLanguageSpeaksInTheFolder();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -225,6 +231,13 @@ void tst_Cli::usageErrorTouchesNothing_data()
     QTest::newRow("report without file") << QStringList{"13", "generate", "--report"} << "--report";
     QTest::newRow("report twice") << QStringList{"--report", "a.json", "--report", "late.json", "generate"}
                                   << "--report";
+    QTest::newRow("pack language without a language")
+        << QStringList{"13", "generate", "--pack-language"} << "--pack-language";
+    QTest::newRow("pack language without a translation")
+        << QStringList{"--pack-language", "fr", "13", "generate"} << "“fr”";
+    QTest::newRow("pack language twice") << QStringList{"--pack-language", "en", "--pack-language", "zh", "13",
+                                                        "generate"}
+                                         << "--pack-language";
 }
 
 void tst_Cli::usageErrorTouchesNothing()
@@ -714,6 +727,154 @@ void tst_Cli::installsIntoAWorld()
     QCOMPARE(readAll(datapacks + QLatin1Char('/') + installed), readAll(path(installed)));
     QCOMPARE(readAll(world() + QStringLiteral("/level.dat")), levelBefore);
     QVERIFY2(QString::fromUtf8(run.standardOutput).contains(QStringLiteral("备份：")), run.standardOutput.constData());
+}
+
+namespace {
+
+// The environment with the messages' locale alone deciding the language.
+QProcessEnvironment withLocale(const QString &locale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_MESSAGES", "LANG"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    return environment;
+}
+
+}  // namespace
+
+void tst_Cli::messagesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("standardError");  // whole
+
+    QTest::newRow("a usage error in English")
+        << "en_US.UTF-8" << QStringList{"13", "110", "generate"} << 2
+        << "oskenda-cli: no option is bound to the code 110. Usage: oskenda-cli [--report FILE] TOKEN...\n";
+    QTest::newRow("a usage error under Chinese")
+        << "zh_CN.UTF-8" << QStringList{"13", "110", "generate"} << 2
+        << "oskenda-cli：没有选项绑定到代码 110。用法：oskenda-cli [--report FILE] TOKEN...\n";
+    QTest::newRow("a usage error under C")
+        << "C.UTF-8" << QStringList{"13", "110", "generate"} << 2
+        << "oskenda-cli：没有选项绑定到代码 110。用法：oskenda-cli [--report FILE] TOKEN...\n";
+    QTest::newRow("a refused generation in English, its names too")
+        << "en_US.UTF-8" << QStringList{"121", "1000", "generate"} << 1
+        << "oskenda-cli: Cannot generate: <Night> and <Debuff: Insomnia> cannot be chosen together!\n";
+    QTest::newRow("a refused generation under Chinese")
+        << "zh_CN.UTF-8" << QStringList{"121", "1000", "generate"} << 1
+        << "oskenda-cli：生成出错!：<永夜>与<削弱:失眠>不能同时选择！\n";
+}
+
+void tst_Cli::messagesFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, standardError);
+
+    const Run run = runCli(m_dir->path(), arguments, withLocale(locale));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.standardError, standardError);
+}
+
+void tst_Cli::listsCodes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("night");     // 1000's name
+    QTest::addColumn<QString>("insomnia");  // 121's family's
+
+    QTest::newRow("lines, Chinese") << "C.UTF-8" << false << "永夜"
+                                    << "削弱:失眠";
+    QTest::newRow("lines, English") << "en_US.UTF-8" << false << "Night"
+                                    << "Debuff: Insomnia";
+    QTest::newRow("JSON, English") << "en_US.UTF-8" << true << "Night"
+                                   << "Debuff: Insomnia";
+}
+
+void tst_Cli::listsCodes()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, json);
+    QFETCH(QString, night);
+    QFETCH(QString, insomnia);
+
+    const QStringList before = functionFolderListing();
+    const Run run =
+        runCli(m_dir->path(), json ? QStringList{"--list", "--json"} : QStringList{"--list"}, withLocale(locale));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QString());
+    QCOMPARE(functionFolderListing(), before);
+    // Every option code of the form once, then the three conflicts.
+    QMap<int, QStringList> options;
+    QList<QStringList> conflicts;
+    if (json) {
+        QJsonParseError error{};
+        const QJsonObject list = QJsonDocument::fromJson(run.standardOutput, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        for (const QJsonValue &value : list.value("options").toArray()) {
+            const QJsonObject option = value.toObject();
+            options.insert(option.value("code").toInt(),
+                           {option.value("name").toString(), QString::number(option.value("multiplier").toDouble())});
+        }
+        for (const QJsonValue &value : list.value("conflicts").toArray()) {
+            const QJsonArray names = value.toObject().value("names").toArray();
+            conflicts.append({names.at(0).toString(), names.at(1).toString()});
+        }
+    } else {
+        const QStringList lines = QString::fromUtf8(run.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), 5);
+            bool code = false;
+            const int number = fields.at(0).toInt(&code);
+            if (code)
+                options.insert(number, {fields.at(3), fields.at(4)});
+            else
+                conflicts.append({fields.at(3), fields.at(4)});
+        }
+    }
+    QCOMPARE(options.size(), 71);  // the form's option widgets
+    QCOMPARE(options.value(1000), (QStringList{night, "1.5"}));
+    QCOMPARE(options.value(121).at(0), insomnia);
+    QCOMPARE(conflicts.size(), 3);
+    QCOMPARE(conflicts.first(), (QStringList{night, insomnia}));
+}
+
+void tst_Cli::packLanguageSpeaksInTheFolder_data()
+{
+    QTest::addColumn<QStringList>("language");
+    QTest::addColumn<QString>("chatLine");  // the chat file's second line
+
+    const QString entry = QStringLiteral(
+        R"(tellraw @s ["",{"text":"%1","color":"yellow","hoverEvent":{"action":"show_text","contents":{"text":"%2"}}},{"text":"%3","color":"light_purple"}])");
+    QTest::newRow("Chinese by default") << QStringList{}
+                                        << entry.arg(QStringLiteral("环境：耐力III "),
+                                                     QStringLiteral("所有敌对生物生命值提高160%"),
+                                                     QStringLiteral("永夜x1.5 "));
+    QTest::newRow("Chinese when asked") << QStringList{"--pack-language", "zh"}
+                                        << entry.arg(QStringLiteral("环境：耐力III "),
+                                                     QStringLiteral("所有敌对生物生命值提高160%"),
+                                                     QStringLiteral("永夜x1.5 "));
+    QTest::newRow("English") << QStringList{"--pack-language", "en"}
+                             << entry.arg(QStringLiteral("World: Endurance III "),
+                                          QStringLiteral("All hostile mobs +160% health"),
+                                          QStringLiteral("Night x1.5 "));
+}
+
+void tst_Cli::packLanguageSpeaksInTheFolder()
+{
+    QFETCH(QStringList, language);
+    QFETCH(QString, chatLine);
+
+    // The messages stay Chinese: the pack's language is the option's alone.
+    const Run run = runCli(m_dir->path(), language + QStringList{"13", "1000", "generate"}, withLocale("C.UTF-8"));
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(readAll(path(kFunctionFolder + QStringLiteral("/qx.mcfunction"))))
+                                  .split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(1), chatLine);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

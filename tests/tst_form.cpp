@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLCDNumber>
@@ -198,6 +199,8 @@ void tst_Form::directChildren_data()
                              << QStringList{span("[Velmaro]", "11pt|bold|#ffaa00")};
     // Not of the form: the window adds it in the free space below the multiplier row.
     QTest::newRow("installButton") << "QPushButton" << QRect(230, 400, 191, 31) << "安装到存档…" << none;
+    // Beside it, the pack's language: the window's own by default.
+    QTest::newRow("packLanguageBox") << "QComboBox" << QRect(430, 400, 161, 31) << "游戏内：中文" << none;
 }
 
 void tst_Form::directChildren()
@@ -225,6 +228,8 @@ void tst_Form::directChildren()
         }
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         QCOMPARE(button->text(), text);
+    } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(box->currentText(), text);
     } else if (auto *browser = qobject_cast<QTextBrowser *>(widget)) {
         QCOMPARE(browser->toPlainText(), text);
         QVERIFY(browser->isReadOnly());
@@ -234,9 +239,10 @@ void tst_Form::directChildren()
 void tst_Form::directChildrenInCreationOrder()
 {
     // Creation order decides which of two overlapping siblings lies on top.
-    const QStringList expected{"label",   "line",        "pushButton",    "label_2",    "lcdNumber",    "label_3",
-                               "line_2",  "label_4",     "checkBox",      "checkBox_2", "checkBox_3",   "scrollArea",
-                               "label_8", "textBrowser", "textBrowser_2", "label_7",    "installButton"};
+    const QStringList expected{"label",      "line",          "pushButton",     "label_2",     "lcdNumber",
+                               "label_3",    "line_2",        "label_4",        "checkBox",    "checkBox_2",
+                               "checkBox_3", "scrollArea",    "label_8",        "textBrowser", "textBrowser_2",
+                               "label_7",    "installButton", "packLanguageBox"};
     QCOMPARE(widgetChildNames(&m_fixture->w), expected);
 }
 

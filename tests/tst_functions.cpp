@@ -167,6 +167,9 @@ void tst_Functions::expectedFiles()
             level = parseLevel(words.value(0));
             continue;
         }
+        // Its texts come from the translation files, which expected_trees reads through the program.
+        if (key == QLatin1String("language"))
+            QSKIP("a pack in another language");
         QList<int> &list = key == QLatin1String("cvqx") ? selection.cvqx : selection.mpqx;
         for (const QString &w : words)
             list << w.toInt();

@@ -8,6 +8,7 @@ Usage: tst_manpages.py VERSION <folder of the manual pages> PROGRAM...
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,9 +21,13 @@ NAMES = ["oskenda", "oskenda-cli", "oskenda-launch"]
 # Per language: the page folder, a locale of it, and how --help marks its parts.
 LANGUAGES = {
     "English": dict(folder=PAGES, locale="en_US.UTF-8", usage="Usage: ", exit="Exit status: ",
-                    status=r"(\d+) ([^;.]+)"),
+                    status=r"(\d+) ([^;.]+)",
+                    headings={h: h for h in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS")}),
+    # The section headings as the Chinese pages of Debian write them.
     "Chinese": dict(folder=os.path.join(PAGES, "zh_CN"), locale="zh_CN.UTF-8", usage="用法：", exit="退出状态：",
-                    status=r"(\d+) ([^；。]+)"),
+                    status=r"(\d+) ([^；。]+)",
+                    headings={"NAME": "名称", "SYNOPSIS": "概述", "DESCRIPTION": "描述", "OPTIONS": "选项",
+                              "EXIT STATUS": "退出状态"}),
 }
 
 
@@ -30,7 +35,7 @@ def plain(roff):
     """The text of one roff line: requests, font changes and break points removed."""
     roff = re.sub(r"^\.(B|I|BR|IR|RB|BI)\s+", "", roff)
     roff = re.sub(r"\\f[BIRP]", "", roff)
-    return roff.replace("\\:", "").replace("\\-", "-").strip()
+    return roff.replace("\\:", "").replace("\\-", "-").removesuffix("\\c").strip()
 
 
 def sections(path):
@@ -96,13 +101,13 @@ class PagesAgreeWithHelp(unittest.TestCase):
             with self.subTest(language=language, program=name):
                 usage = help[0]
                 self.assertTrue(usage.startswith(conventions["usage"]), usage)
-                synopsis = " ".join(plain(l) for l in page["SYNOPSIS"] if l.strip())
+                synopsis = " ".join(plain(l) for l in page[conventions["headings"]["SYNOPSIS"]] if l.strip())
                 self.assertEqual(synopsis, usage[len(conventions["usage"]):])
 
     def test_description_opens_with_the_help_summary(self):
         for language, name, conventions, help, page in self.cases():
             with self.subTest(language=language, program=name):
-                first = next(plain(l) for l in page["DESCRIPTION"] if l.strip())
+                first = next(plain(l) for l in page[conventions["headings"]["DESCRIPTION"]] if l.strip())
                 self.assertEqual(first, help[1])
 
     def test_options(self):
@@ -110,7 +115,7 @@ class PagesAgreeWithHelp(unittest.TestCase):
             with self.subTest(language=language, program=name):
                 expected = [tuple(re.split(r"\s{2,}", line.strip(), maxsplit=1)) for line in help if line.startswith("  ")]
                 self.assertTrue(expected)
-                self.assertEqual(tagged_paragraphs(page["OPTIONS"]), expected)
+                self.assertEqual(tagged_paragraphs(page[conventions["headings"]["OPTIONS"]]), expected)
 
     def test_exit_status(self):
         for language, name, conventions, help, page in self.cases():
@@ -118,7 +123,7 @@ class PagesAgreeWithHelp(unittest.TestCase):
                 line = next(l for l in help if l.startswith(conventions["exit"]))
                 expected = re.findall(conventions["status"], line[len(conventions["exit"]):])
                 self.assertTrue(expected, line)
-                self.assertEqual(tagged_paragraphs(page["EXIT STATUS"]), expected)
+                self.assertEqual(tagged_paragraphs(page[conventions["headings"]["EXIT STATUS"]]), expected)
 
     def test_no_help_line_goes_unchecked(self):
         # A line added to --help that none of the checks above reads.
@@ -183,6 +188,39 @@ class EveryPage(unittest.TestCase):
             with self.subTest(page=path):
                 lines = [l for l in text.decode("utf-8").split("\n") if l and not l.startswith(('.\\"', ".TH"))]
                 self.assertEqual(lines[0], ".ad l")
+
+    def test_chinese_pages_head_their_sections_in_chinese(self):
+        for language, path, text in self.pages():
+            if language == "Chinese":
+                with self.subTest(page=path):
+                    headings = [l for l in text.decode("utf-8").split("\n") if l.startswith(".SH ")]
+                    self.assertTrue(headings)
+                    self.assertEqual([h for h in headings if h.isascii()], [])
+                    self.assertIn(".SH 名称", headings)
+
+    def test_no_space_after_chinese_punctuation(self):
+        for language, path, text in self.pages():
+            if language == "Chinese":
+                with self.subTest(page=path):
+                    self.assertEqual(re.findall(r"[。，；：、）](?:\\:)* \S", text.decode("utf-8")), [])
+
+    def test_chinese_pages_render_without_stray_spaces_or_broken_names(self):
+        # As man shows them on an 80-column terminal: groff puts a space where
+        # a source line ends, which Chinese text must not have after its
+        # punctuation, and an archive name must stay on one line.
+        groff = shutil.which("groff")
+        if not groff:
+            self.skipTest("groff is missing")
+        for language, path, _ in self.pages():
+            if language == "Chinese":
+                with self.subTest(page=path):
+                    done = subprocess.run([groff, "-k", "-Tutf8", "-mandoc", "-rLL=78n", "-P-cbou", path],
+                                          capture_output=True, env=environment(LC_ALL="C.UTF-8"), timeout=60)
+                    shown = done.stdout.decode("utf-8")
+                    self.assertEqual(re.findall(r".{0,12}[。，；：、）] .{0,12}", shown), [])
+                    for line in shown.split("\n"):
+                        if "by_Velmaro.zip" in line:
+                            self.assertIn("Oskenda", line.split("by_Velmaro.zip")[0], line)
 
     def test_english_pages_read_without_a_locale(self):
         # Under the C locale, man shows every non-ASCII character as "?".

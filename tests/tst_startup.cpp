@@ -29,6 +29,8 @@ class tst_Startup : public QObject {
     Q_OBJECT
 private slots:
     void dictionaryBesideExecutableIsNotFound();
+    void failureSpeaksTheWindowsLanguage_data();
+    void failureSpeaksTheWindowsLanguage();
 };
 
 void tst_Startup::dictionaryBesideExecutableIsNotFound()
@@ -43,6 +45,39 @@ void tst_Startup::dictionaryBesideExecutableIsNotFound()
     const ProcessRun run = runOskenda(workingDir.path(), program);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.standardError.contains(workingDir.filePath(QStringLiteral("cvqxdic.json"))),
+             qPrintable(run.standardError));
+}
+
+void tst_Startup::failureSpeaksTheWindowsLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("message");  // before the file's path
+
+    QTest::newRow("English") << "en_US.UTF-8"
+                             << "oskenda: Cannot read the dictionary file \"";
+    QTest::newRow("Chinese") << "zh_CN.UTF-8"
+                             << "oskenda: 无法读取词典文件 \"";
+    QTest::newRow("C") << "C.UTF-8"
+                       << "oskenda: 无法读取词典文件 \"";
+}
+
+// Before the window exists the start-up's error follows the locale as the
+// window's texts would.
+void tst_Startup::failureSpeaksTheWindowsLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, message);
+    QTemporaryDir workingDir;
+    QVERIFY(workingDir.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_MESSAGES", "LANG"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+
+    const ProcessRun run =
+        testsupport::runProgram(QStringLiteral(OSKENDA_EXECUTABLE), workingDir.path(), {}, environment, 20000);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.startsWith(message + workingDir.filePath(QStringLiteral("cvqxdic.json"))),
              qPrintable(run.standardError));
 }
 

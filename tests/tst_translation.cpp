@@ -1,12 +1,13 @@
 // The window in English for English desktops: which locale gets which texts,
 // and the English window itself, driven through its widgets: no Chinese left
-// but the dictionaries' names, and every text inside its widget's geometry.
+// but a name the player wrote, and every text inside its widget's geometry.
 #include "session/translation.h"
 #include "windowsupport.h"
 
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -57,28 +58,23 @@ QString shownText(const QWidget *widget)
     return QString();
 }
 
-// The display names of the delivered dictionaries, read from the files.
-QStringList dictionaryNames()
+// The delivered folder with the name of family 10 as the player wrote it.
+bool copyWithEditedName(const QString &folder, const QString &name)
 {
-    QStringList names;
-    for (const char *file : {"cvqxdic.json", "mpqxdic.json"}) {
-        QFile f(QStringLiteral(OSKENDA_DELIVERED_DIR "/") + QLatin1String(file));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QJsonObject object = QJsonDocument::fromJson(f.readAll()).object();
-        for (const QJsonValue &value : object)
-            names << value.toString();
+    QDir source(QStringLiteral(OSKENDA_DELIVERED_DIR));
+    for (const char *file : {"cvqxdic.json", "mpqxdic.json", "muti_mpqxdic.json"}) {
+        if (!QFile::copy(source.filePath(QLatin1String(file)), folder + QLatin1Char('/') + QLatin1String(file)))
+            return false;
     }
-    // Longest first, so that no name is cut out of a longer one.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    return names;
-}
-
-QString withoutDictionaryNames(QString text)
-{
-    for (const QString &name : dictionaryNames())
-        text.remove(name);
-    return text;
+    QFile cvqx(folder + QStringLiteral("/cvqxdic.json"));
+    if (!cvqx.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject object = QJsonDocument::fromJson(cvqx.readAll()).object();
+    cvqx.close();
+    object.insert(QStringLiteral("10"), name);
+    return cvqx.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        && cvqx.write(QJsonDocument(object).toJson()) > 0
+        && testsupport::copyTree(source.filePath(QStringLiteral("workspace")), folder + QStringLiteral("/workspace"));
 }
 
 }  // namespace
@@ -90,9 +86,11 @@ private slots:
     void chosenTranslation();
     void englishIsBuiltIn();
     void englishWindowShowsNoChinese();
-    void englishMessagesShowNoChineseButNames_data();
-    void englishMessagesShowNoChineseButNames();
+    void englishMessagesShowNoChinese_data();
+    void englishMessagesShowNoChinese();
     void englishTextsFitTheirWidgets();
+    void packLanguageFollowsItsBox_data();
+    void packLanguageFollowsItsBox();
 };
 
 void tst_Translation::chosenTranslation_data()
@@ -150,40 +148,53 @@ void tst_Translation::englishWindowShowsNoChinese()
     QVERIFY2(texts > 90, qPrintable(QString::number(texts)));
 }
 
-void tst_Translation::englishMessagesShowNoChineseButNames_data()
+void tst_Translation::englishMessagesShowNoChinese_data()
 {
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<bool>("generate");
+    QTest::addColumn<QString>("editedName");     // family 10's name as the player wrote it, unless empty
     QTest::addColumn<QString>("selectionView");  // contains
     QTest::addColumn<QString>("statusView");     // begins with
     QTest::addColumn<QByteArray>("packMeta");    // replaces the copied pack.mcmeta unless empty
 
     QTest::newRow("a contract and a multiplier, generated")
-        << QList<int>{11, 1000} << true << "Contracts\nYou chose:\n环境:耐力+1\n\nMultipliers\nYou chose:\n永夜*1.5"
-        << "Generated!\nYour contract level is 1.5" << QByteArray();
+        << QList<int>{11, 1000} << true << QString()
+        << "Contracts\nYou chose:\nWorld: Endurance+1\n\nMultipliers\nYou chose:\nNight*1.5"
+        << "Generated!\nYour contract level is 1.5\nIn-game texts: English" << QByteArray();
     QTest::newRow("a conflict, previewed and refused")
-        << QList<int>{121, 1000} << true << "<永夜> and <削弱:失眠> cannot be chosen together!"
-        << "Cannot generate: <永夜> and <削弱:失眠> cannot be chosen together!" << QByteArray();
+        << QList<int>{121, 1000} << true << QString() << "<Night> and <Debuff: Insomnia> cannot be chosen together!"
+        << "Cannot generate: <Night> and <Debuff: Insomnia> cannot be chosen together!" << QByteArray();
     QTest::newRow("a row cancelled, nothing chosen")
-        << QList<int>{19} << false << "Contracts\nYou chose:\n\nMultipliers\nYou chose:\n"
+        << QList<int>{19} << false << QString() << "Contracts\nYou chose:\n\nMultipliers\nYou chose:\n"
         << "" << QByteArray();
     // A message made of several: the failure, the file, what it lacks.
     QTest::newRow("a generation that fails on the pack's pack.mcmeta")
-        << QList<int>{11} << true << "Contracts\nYou chose:\n环境:耐力+1"
+        << QList<int>{11} << true << QString() << "Contracts\nYou chose:\nWorld: Endurance+1"
         << "Generation failed: \"" << QByteArray(R"({"pack": {"pack_format": 6}})");
+    // The player's name has no translation: it is shown as written.
+    QTest::newRow("an edited name, shown as written")
+        << QList<int>{11, 1000} << true << QStringLiteral("环境:耐力（改）")
+        << "Contracts\nYou chose:\n环境:耐力（改）+1\n\nMultipliers\nYou chose:\nNight*1.5"
+        << "Generated!" << QByteArray();
 }
 
-void tst_Translation::englishMessagesShowNoChineseButNames()
+void tst_Translation::englishMessagesShowNoChinese()
 {
     QFETCH(QList<int>, codes);
     QFETCH(bool, generate);
+    QFETCH(QString, editedName);
     QFETCH(QString, selectionView);
     QFETCH(QString, statusView);
     QFETCH(QByteArray, packMeta);
 
     const ScopedTranslation english(QStringLiteral("en"));
     QVERIFY(english.loaded());
-    WindowFixture f(QStringLiteral(OSKENDA_DELIVERED_DIR), WindowFixture::Base::Copied);
+    QTemporaryDir edited;
+    QVERIFY(edited.isValid());
+    if (!editedName.isEmpty())
+        QVERIFY(copyWithEditedName(edited.path(), editedName));
+    WindowFixture f(editedName.isEmpty() ? QStringLiteral(OSKENDA_DELIVERED_DIR) : edited.path(),
+                    WindowFixture::Base::Copied);
     QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
     if (!packMeta.isEmpty()) {
         QFile meta(f.path(QStringLiteral("workspace/datapack/pack.mcmeta")));
@@ -198,8 +209,15 @@ void tst_Translation::englishMessagesShowNoChineseButNames()
     const QString status = f.w.textBrowser_2->toPlainText();
     QVERIFY2(selection.contains(selectionView), qPrintable(selection));
     QVERIFY2(status.startsWith(statusView), qPrintable(status));
-    for (const QString &text : {selection, status})
-        QVERIFY2(!withoutDictionaryNames(text).contains(kChinese), qPrintable(text));
+    // The status box cuts a long message; its tooltip holds it whole.
+    QTextDocument tip;
+    tip.setHtml(f.w.textBrowser_2->toolTip());
+    QCOMPARE(tip.toPlainText(), status);
+    for (QString text : {selection, status}) {
+        if (!editedName.isEmpty())
+            text.remove(editedName);
+        QVERIFY2(!text.contains(kChinese), qPrintable(text));
+    }
 }
 
 namespace {
@@ -258,6 +276,59 @@ void tst_Translation::englishTextsFitTheirWidgets()
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     QVERIFY2(checked > 90, qPrintable(QString::number(checked)));
+}
+
+void tst_Translation::packLanguageFollowsItsBox_data()
+{
+    QTest::addColumn<QString>("window");  // the installed translation; empty for the texts as written
+    QTest::addColumn<QString>("chosen");  // the pack language chosen in the box; empty to leave it
+    QTest::addColumn<QString>("shown");   // the box's text
+    QTest::addColumn<QString>("firstChatLine");
+    QTest::addColumn<QString>("statusEnd");  // the status view's last line
+
+    const QString chinese = QStringLiteral(R"(tellraw @s {"text":"当前选择的合约有:","color":"aqua"})");
+    const QString english = QStringLiteral(R"(tellraw @s {"text":"The contracts chosen:","color":"aqua"})");
+    QTest::newRow("Chinese window, Chinese pack: as always")
+        << QString() << QString() << "游戏内：中文" << chinese << "您的合约等级为1";
+    QTest::newRow("Chinese window, English chosen") << QString() << "en"
+                                                    << "游戏内：英语" << english << "游戏内文字：英语";
+    QTest::newRow("English window, English by default")
+        << "en" << QString() << "In game: English" << english << "In-game texts: English";
+    QTest::newRow("English window, Chinese chosen") << "en"
+                                                    << "zh"
+                                                    << "In game: Chinese" << chinese << "In-game texts: Chinese";
+}
+
+void tst_Translation::packLanguageFollowsItsBox()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    QFETCH(QString, firstChatLine);
+    QFETCH(QString, statusEnd);
+
+    std::unique_ptr<ScopedTranslation> translation;
+    if (!window.isEmpty())
+        translation = std::make_unique<ScopedTranslation>(window);
+    WindowFixture f(QStringLiteral(OSKENDA_DELIVERED_DIR), WindowFixture::Base::Copied);
+    QVERIFY2(f.problem().isEmpty(), qPrintable(f.problem()));
+    QComboBox *box = f.w.packLanguageBox;
+    if (!chosen.isEmpty()) {
+        // As the player picks it: the list opened, the entry taken with the keyboard.
+        const int index = box->findData(chosen);
+        QVERIFY(index >= 0);
+        box->setFocus();
+        while (box->currentIndex() != index)
+            QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCOMPARE(box->currentText(), shown);
+    QVERIFY(f.clickCodes({11}));
+    f.generate();
+    QVERIFY(f.w.lastGenerationSucceeded());
+    QFile chat(f.path(QStringLiteral("workspace/datapack/data/common/functions/qx.mcfunction")));
+    QVERIFY(chat.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(chat.readAll()).section(QStringLiteral("\r\n"), 0, 0), firstChatLine);
+    QCOMPARE(f.w.textBrowser_2->toPlainText().section(QLatin1Char('\n'), -1), statusEnd);
 }
 
 QTEST_MAIN(tst_Translation)

@@ -77,6 +77,242 @@
     </message>
 </context>
 <context>
+    <name>Cli</name>
+    <message>
+        <source>--pack-language 只能给出一次</source>
+        <translation>--pack-language may be given only once</translation>
+    </message>
+    <message>
+        <source>--pack-language 后缺少语言</source>
+        <translation>--pack-language needs a language</translation>
+    </message>
+    <message>
+        <source>无法识别的游戏内语言“%1”：应为 %2</source>
+        <translation>unknown in-game language &quot;%1&quot;: one of %2</translation>
+    </message>
+    <message>
+        <source>oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes]，或 oskenda-cli --install WORLD [--yes]</source>
+        <translation>oskenda-cli [--report FILE] TOKEN... generate --install WORLD [--yes], or oskenda-cli --install WORLD [--yes]</translation>
+    </message>
+    <message>
+        <source>%1。用法：%2</source>
+        <translation>%1. Usage: %2</translation>
+    </message>
+    <message>
+        <source>无法识别的参数“%1”：应为选项代码（十进制数字，无符号、无前导零）或 generate</source>
+        <translation>unknown argument &quot;%1&quot;: an option code (decimal digits, no sign, no leading zero) or generate</translation>
+    </message>
+    <message>
+        <source>没有选项绑定到代码 %1</source>
+        <translation>no option is bound to the code %1</translation>
+    </message>
+    <message>
+        <source>无法使用参数“%1”：它不是有效的 %2 文本，程序无法表示它</source>
+        <translation>cannot use the argument &quot;%1&quot;: it is no valid %2 text, which the program cannot hold</translation>
+    </message>
+    <message>
+        <source>--install 只能给出一次</source>
+        <translation>--install may be given only once</translation>
+    </message>
+    <message>
+        <source>--install 后缺少存档</source>
+        <translation>--install needs a world</translation>
+    </message>
+    <message>
+        <source>--report 只能给出一次</source>
+        <translation>--report may be given only once</translation>
+    </message>
+    <message>
+        <source>--report 后缺少文件名</source>
+        <translation>--report needs a file name</translation>
+    </message>
+    <message>
+        <source>--list-worlds 只能单独使用，或者加上 --json</source>
+        <translation>--list-worlds goes alone, or with --json</translation>
+    </message>
+    <message>
+        <source>--yes 只能与 --install 一起使用</source>
+        <translation>--yes goes only with --install</translation>
+    </message>
+    <message>
+        <source>--install 与 TOKEN 一起给出时，TOKEN 里要有 generate</source>
+        <translation>--install given with tokens needs generate among them</translation>
+    </message>
+    <message>
+        <source>没有给出 TOKEN</source>
+        <translation>no TOKEN given</translation>
+    </message>
+    <message>
+        <source>无法写入报告文件“%1”：%2</source>
+        <translation>cannot write the report file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>oskenda-cli：%1</source>
+        <translation>oskenda-cli: %1</translation>
+    </message>
+    <message>
+        <source>同意请输入 y（y/N）：</source>
+        <translation>Type y to agree (y/N): </translation>
+    </message>
+    <message>
+        <source>oskenda-cli：%1
+没有安装：这一步要确认，而标准输入不是终端；同意就加上 --yes</source>
+        <translation>oskenda-cli: %1
+Not installed: this step needs a yes, and standard input is no terminal; add --yes to agree</translation>
+    </message>
+    <message>
+        <source>oskenda-cli：没有安装：没有同意</source>
+        <translation>oskenda-cli: not installed: not agreed</translation>
+    </message>
+    <message>
+        <source>用法：%1
+以当前目录为基础文件夹，不显示窗口，依次执行每个 TOKEN：
+  选项代码（如 13、1000）  点击绑定该代码的选项
+  generate                 点击生成按钮
+  --report FILE            最后把选择、两个视图、等级显示和已选中的选项以 JSON 写入 FILE
+  --install WORLD          执行完 TOKEN 后把最后一次生成的压缩包安装到存档 WORLD；没有 TOKEN 时安装当前目录里最新的 Oskenda*by_Velmaro.zip（WORLD：存档文件夹，或 --list-worlds 列出的某个存档的文件夹名）
+  --yes                    同意安装要确认的事（第一次安装到一个存档、存档停用了较早的包）；不加时只在终端上询问
+  --pack-language en|zh    数据包在游戏里显示的文字所用的语言：en 英语，zh 中文（默认）
+  --list                   列出每个选项代码及其合约族、等级、名称和倍率，以及不能同时选择的组合
+  --list-worlds            列出找到的存档，每行一个：名称、来源、版本、上次游玩、判定、是否打开、文件夹
+  --json                   与 --list 或 --list-worlds 一起：改为输出 JSON
+  --help                   显示本说明
+  --version                显示版本
+退出状态：0 最后一次生成和安装成功或未要求；1 最后一次生成或安装被拒绝或失败（原因写到标准错误）；2 用法错误、启动失败、内存不足或报告无法写入。
+</source>
+        <translation>Usage: %1
+Takes the current folder as the base folder and, without showing the window, carries out each TOKEN in turn:
+  option code (such as 13, 1000)  clicks the option bound to that code
+  generate                        clicks the generate button
+  --report FILE                   at the end, writes the selection, both views, the level display and the checked options as JSON into FILE
+  --install WORLD                 after the tokens, installs the archive of their last generation into WORLD; without tokens, the newest Oskenda*by_Velmaro.zip of the current folder (WORLD: a world&apos;s folder, or the folder name of one world --list-worlds lists)
+  --yes                           agrees to what the install asks (the first install into a world, an earlier pack the world has disabled); without it only a terminal is asked
+  --pack-language en|zh           the language of the pack&apos;s texts in the game: en English, zh Chinese (the default)
+  --list                          lists every option code with its family, level, name and multiplier, and the combinations that cannot be chosen together
+  --list-worlds                   lists the worlds found, one per line: name, source, release, last played, verdict, open or not, folder
+  --json                          with --list or --list-worlds: JSON instead
+  --help                          show this help and exit
+  --version                       show the version and exit
+Exit status: 0 the last generation and the install succeeded or none was asked for; 1 the last generation or the install was refused or failed (its message goes to standard error); 2 a usage error, a failed start-up, memory that ran out or a report that cannot be written.
+</translation>
+    </message>
+    <message>
+        <source>--list 只能单独使用，或者加上 --json</source>
+        <translation>--list goes alone, or with --json</translation>
+    </message>
+    <message>
+        <source>--json 只能与 --list 或 --list-worlds 一起使用</source>
+        <translation>--json goes only with --list or --list-worlds</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>cancel</translation>
+    </message>
+    <message>
+        <source>冲突</source>
+        <translation>conflict</translation>
+    </message>
+</context>
+<context>
+    <name>ContractName</name>
+    <message>
+        <source>环境:耐力</source>
+        <translation>World: Endurance</translation>
+    </message>
+    <message>
+        <source>环境:刺激</source>
+        <translation>World: Thrill</translation>
+    </message>
+    <message>
+        <source>环境：爆发</source>
+        <translation>World: Burst</translation>
+    </message>
+    <message>
+        <source>目标:侵蚀</source>
+        <translation>Goal: Erosion</translation>
+    </message>
+    <message>
+        <source>环境：虚弱因子</source>
+        <translation>World: Weakness</translation>
+    </message>
+    <message>
+        <source>目标：殊死搏斗</source>
+        <translation>Goal: Last stand</translation>
+    </message>
+    <message>
+        <source>环境：亡灵觉醒</source>
+        <translation>World: Undead rising</translation>
+    </message>
+    <message>
+        <source>环境:隐形爆破</source>
+        <translation>World: Stealth blast</translation>
+    </message>
+    <message>
+        <source>环境:灵敏嗅觉</source>
+        <translation>World: Keen senses</translation>
+    </message>
+    <message>
+        <source>目标：龙吟</source>
+        <translation>Goal: Dragon roar</translation>
+    </message>
+    <message>
+        <source>削弱:失眠</source>
+        <translation>Debuff: Insomnia</translation>
+    </message>
+    <message>
+        <source>环境:易碎物品</source>
+        <translation>World: Fragile items</translation>
+    </message>
+    <message>
+        <source>模式:难度选择</source>
+        <translation>Mode: Difficulty</translation>
+    </message>
+    <message>
+        <source>目标:沉重武器</source>
+        <translation>Goal: Heavy weapons</translation>
+    </message>
+    <message>
+        <source>目标:失明</source>
+        <translation>Goal: Blindness</translation>
+    </message>
+    <message>
+        <source>环境:暴雨</source>
+        <translation>World: Rainstorm</translation>
+    </message>
+    <message>
+        <source>目标:生命限制</source>
+        <translation>Goal: Life limit</translation>
+    </message>
+    <message>
+        <source>环境:节肢动物强化</source>
+        <translation>World: Arthropods</translation>
+    </message>
+    <message>
+        <source>削弱:沉重</source>
+        <translation>Debuff: Heavy</translation>
+    </message>
+    <message>
+        <source>环境:思想钢印</source>
+        <translation>World: Mind seal</translation>
+    </message>
+    <message>
+        <source>特化:亡灵</source>
+        <translation>Specialised: Undead</translation>
+    </message>
+    <message>
+        <source>永夜</source>
+        <translation>Night</translation>
+    </message>
+    <message>
+        <source>极限模式</source>
+        <translation>Hardcore</translation>
+    </message>
+    <message>
+        <source>死亡不掉落</source>
+        <translation>Keep Inventory</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>打开文件夹</source>
@@ -408,6 +644,645 @@ Your contract level is </translation>
     </message>
 </context>
 <context>
+    <name>PackText</name>
+    <message>
+        <source>你不再是旁观者：重生后将以生存模式回到你的重生点（床或重生锚，没有时为世界出生点），物品和经验都还在。</source>
+        <translation>You are no longer a spectator: after respawning you return in Survival to your spawn point (your bed or respawn anchor, otherwise the world spawn), with your items and experience.</translation>
+    </message>
+    <message>
+        <source>死亡 </source>
+        <translation>Deaths </translation>
+    </message>
+    <message>
+        <source> 次  用时 </source>
+        <translation>  Time </translation>
+    </message>
+    <message>
+        <source>  合约等级 </source>
+        <translation>  Contract level </translation>
+    </message>
+    <message>
+        <source>挑战失败</source>
+        <translation>Challenge failed</translation>
+    </message>
+    <message>
+        <source> 用尽了生命，成为旁观者。</source>
+        <translation> has used up every life and is now a spectator.</translation>
+    </message>
+    <message>
+        <source>用时 </source>
+        <translation>Time </translation>
+    </message>
+    <message>
+        <source>挑战成功</source>
+        <translation>Challenge complete</translation>
+    </message>
+    <message>
+        <source> 击败了末影龙，挑战成功！合约等级 </source>
+        <translation> defeated the Ender Dragon: challenge complete! Contract level </translation>
+    </message>
+    <message>
+        <source>，用时 </source>
+        <translation>, time </translation>
+    </message>
+    <message>
+        <source>历史登录玩家</source>
+        <translation>Players so far</translation>
+    </message>
+    <message>
+        <source>难度</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>若选择永夜则删除此句</source>
+        <translation>Left out under Night</translation>
+    </message>
+    <message>
+        <source>永夜</source>
+        <translation>Night</translation>
+    </message>
+    <message>
+        <source>若不选择雷阵雨则删除这句和clock.mcfunction</source>
+        <translation>Left out, with clock.mcfunction, without the rainstorm</translation>
+    </message>
+    <message>
+        <source>难度选择（极限模式请调为hard）</source>
+        <translation>Difficulty (hard under Hardcore)</translation>
+    </message>
+    <message>
+        <source>不回血</source>
+        <translation>No natural regeneration</translation>
+    </message>
+    <message>
+        <source>死亡不掉落</source>
+        <translation>Keep Inventory</translation>
+    </message>
+    <message>
+        <source>  死亡 </source>
+        <translation>  Deaths </translation>
+    </message>
+    <message>
+        <source>挑战开始！合约等级 </source>
+        <translation>The challenge begins! Contract level </translation>
+    </message>
+    <message>
+        <source>，输入 /trigger info 查看合约。</source>
+        <translation>. Type /trigger info to see the contracts.</translation>
+    </message>
+    <message>
+        <source>本局合约等级 </source>
+        <translation>This run&apos;s contract level </translation>
+    </message>
+    <message>
+        <source>。击败末影龙即为胜利。</source>
+        <translation>. Defeat the Ender Dragon to win.</translation>
+    </message>
+    <message>
+        <source>[本局合约]</source>
+        <translation>[Contracts]</translation>
+    </message>
+    <message>
+        <source>列出本局选择的合约（/trigger info）</source>
+        <translation>List this run&apos;s contracts (/trigger info)</translation>
+    </message>
+    <message>
+        <source>[挑战状态]</source>
+        <translation>[Status]</translation>
+    </message>
+    <message>
+        <source>用时、合约等级和死亡次数（/trigger info set 2）</source>
+        <translation>Time, contract level and deaths (/trigger info set 2)</translation>
+    </message>
+    <message>
+        <source>[隐藏计时]</source>
+        <translation>[Hide timer]</translation>
+    </message>
+    <message>
+        <source>不在动作栏显示计时（/trigger info set 3）</source>
+        <translation>No timer on the action bar (/trigger info set 3)</translation>
+    </message>
+    <message>
+        <source>[显示计时]</source>
+        <translation>[Show timer]</translation>
+    </message>
+    <message>
+        <source>在动作栏显示计时（/trigger info set 4）</source>
+        <translation>The timer on the action bar (/trigger info set 4)</translation>
+    </message>
+    <message>
+        <source>欢迎 </source>
+        <translation>Welcome </translation>
+    </message>
+    <message>
+        <source> 加入挑战，第 </source>
+        <translation> to the challenge, player number </translation>
+    </message>
+    <message>
+        <source> 位来到这个世界的玩家。</source>
+        <translation> to come to this world.</translation>
+    </message>
+    <message>
+        <source>当前选择的合约有:</source>
+        <translation>The contracts chosen:</translation>
+    </message>
+    <message>
+        <source>计时已隐藏，/trigger info set 4 重新显示。</source>
+        <translation>Timer hidden; /trigger info set 4 shows it again.</translation>
+    </message>
+    <message>
+        <source>计时已显示。</source>
+        <translation>Timer shown.</translation>
+    </message>
+    <message>
+        <source>已用时间 </source>
+        <translation>Time </translation>
+    </message>
+    <message>
+        <source>  你的死亡次数 </source>
+        <translation>  Your deaths </translation>
+    </message>
+    <message>
+        <source>  来过的玩家 </source>
+        <translation>  Players so far </translation>
+    </message>
+    <message>
+        <source>亡灵类生物属性</source>
+        <translation>Undead attributes</translation>
+    </message>
+    <message>
+        <source>小白属性</source>
+        <translation>Zombie and skeleton defaults</translation>
+    </message>
+    <message>
+        <source>玩家攻击间隔加长 </source>
+        <translation>Slower player attacks </translation>
+    </message>
+    <message>
+        <source>敌对生命加强</source>
+        <translation>Hostile health up</translation>
+    </message>
+    <message>
+        <source>敌对攻击加强</source>
+        <translation>Hostile attack up</translation>
+    </message>
+    <message>
+        <source>敌对速度加强</source>
+        <translation>Hostile speed up</translation>
+    </message>
+    <message>
+        <source>玩家生命上限降低</source>
+        <translation>Lower player maximum health</translation>
+    </message>
+    <message>
+        <source>苦力怕隐形，无声</source>
+        <translation>Creepers invisible, silent</translation>
+    </message>
+    <message>
+        <source>增加怪物侦查</source>
+        <translation>Mobs follow from farther</translation>
+    </message>
+    <message>
+        <source>末影龙增强</source>
+        <translation>Stronger Ender Dragon</translation>
+    </message>
+    <message>
+        <source>凋零加强</source>
+        <translation>Stronger Wither</translation>
+    </message>
+    <message>
+        <source>伤害降低to 0.7/挖掘疲劳</source>
+        <translation>Damage down to 0.7/Mining Fatigue</translation>
+    </message>
+    <message>
+        <source>检测玩家死亡</source>
+        <translation>Player deaths</translation>
+    </message>
+    <message>
+        <source>无法入睡</source>
+        <translation>No sleeping</translation>
+    </message>
+    <message>
+        <source>掉血失明</source>
+        <translation>Blind at low health</translation>
+    </message>
+    <message>
+        <source>生命限制</source>
+        <translation>Life limit</translation>
+    </message>
+    <message>
+        <source>蜘蛛强化</source>
+        <translation>Stronger spiders</translation>
+    </message>
+    <message>
+        <source>毒水</source>
+        <translation>Poison water</translation>
+    </message>
+    <message>
+        <source>玩家减速</source>
+        <translation>Slower players</translation>
+    </message>
+    <message>
+        <source>挑战已结束：在线玩家和已加载的生物已恢复原状，游戏规则已还原。当时不在线的玩家在本数据包仍启用时进入即会恢复；之后请执行 /datapack disable 停用本数据包（名称见 /datapack list）。重新开始挑战：/function common:reapply。</source>
+        <translation>The challenge is over: online players and loaded mobs are as before, the game rules restored. Players offline now are restored when they join while this data pack is still enabled; then run /datapack disable to disable it (its name: /datapack list). To start the challenge again: /function common:reapply.</translation>
+    </message>
+    <message>
+        <source>欢迎回来，</source>
+        <translation>Welcome back, </translation>
+    </message>
+    <message>
+        <source>！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>环境：耐力I </source>
+        <translation>World: Endurance I </translation>
+    </message>
+    <message>
+        <source>所有敌对生物生命值提高60%</source>
+        <translation>All hostile mobs +60% health</translation>
+    </message>
+    <message>
+        <source>环境：耐力II </source>
+        <translation>World: Endurance II </translation>
+    </message>
+    <message>
+        <source>所有敌对生物生命值提高110%</source>
+        <translation>All hostile mobs +110% health</translation>
+    </message>
+    <message>
+        <source>环境：耐力III </source>
+        <translation>World: Endurance III </translation>
+    </message>
+    <message>
+        <source>所有敌对生物生命值提高160%</source>
+        <translation>All hostile mobs +160% health</translation>
+    </message>
+    <message>
+        <source>环境：刺激I </source>
+        <translation>World: Thrill I </translation>
+    </message>
+    <message>
+        <source>所有敌对生物攻击力提升30%</source>
+        <translation>All hostile mobs +30% attack</translation>
+    </message>
+    <message>
+        <source>环境：刺激II </source>
+        <translation>World: Thrill II </translation>
+    </message>
+    <message>
+        <source>所有敌对生物攻击力提升60%</source>
+        <translation>All hostile mobs +60% attack</translation>
+    </message>
+    <message>
+        <source>环境：刺激III </source>
+        <translation>World: Thrill III </translation>
+    </message>
+    <message>
+        <source>所有敌对生物攻击力提升90%</source>
+        <translation>All hostile mobs +90% attack</translation>
+    </message>
+    <message>
+        <source>环境：爆发I </source>
+        <translation>World: Burst I </translation>
+    </message>
+    <message>
+        <source>所有敌对生物移速增加25%</source>
+        <translation>All hostile mobs +25% speed</translation>
+    </message>
+    <message>
+        <source>环境：爆发II </source>
+        <translation>World: Burst II </translation>
+    </message>
+    <message>
+        <source>所有敌对生物移速增加50%</source>
+        <translation>All hostile mobs +50% speed</translation>
+    </message>
+    <message>
+        <source>环境：爆发III </source>
+        <translation>World: Burst III </translation>
+    </message>
+    <message>
+        <source>所有敌对生物移速增加75%</source>
+        <translation>All hostile mobs +75% speed</translation>
+    </message>
+    <message>
+        <source>目标:侵蚀I </source>
+        <translation>Goal: Erosion I </translation>
+    </message>
+    <message>
+        <source>生命值上限降低4</source>
+        <translation>Maximum health -4</translation>
+    </message>
+    <message>
+        <source>目标:侵蚀III </source>
+        <translation>Goal: Erosion III </translation>
+    </message>
+    <message>
+        <source>生命值上限降低8</source>
+        <translation>Maximum health -8</translation>
+    </message>
+    <message>
+        <source>目标:侵蚀VI </source>
+        <translation>Goal: Erosion VI </translation>
+    </message>
+    <message>
+        <source>生命值上限降低16</source>
+        <translation>Maximum health -16</translation>
+    </message>
+    <message>
+        <source>环境：虚弱因子I </source>
+        <translation>World: Weakness I </translation>
+    </message>
+    <message>
+        <source>造成伤害降低15%</source>
+        <translation>-15% damage dealt</translation>
+    </message>
+    <message>
+        <source>环境：虚弱因子II </source>
+        <translation>World: Weakness II </translation>
+    </message>
+    <message>
+        <source>造成伤害降低30%</source>
+        <translation>-30% damage dealt</translation>
+    </message>
+    <message>
+        <source>环境：虚弱因子IV </source>
+        <translation>World: Weakness IV </translation>
+    </message>
+    <message>
+        <source>造成伤害降低30%，挖掘疲劳I级</source>
+        <translation>-30% damage dealt, Mining Fatigue I</translation>
+    </message>
+    <message>
+        <source>目标：殊死搏斗V </source>
+        <translation>Goal: Last stand V </translation>
+    </message>
+    <message>
+        <source>你无法自然恢复生命</source>
+        <translation>No natural regeneration</translation>
+    </message>
+    <message>
+        <source>环境：亡灵觉醒I </source>
+        <translation>World: Undead rising I </translation>
+    </message>
+    <message>
+        <source>亡灵类生物生命值提高50%,攻击力提高40%</source>
+        <translation>Undead mobs +50% health, +40% attack</translation>
+    </message>
+    <message>
+        <source>环境：亡灵觉醒III </source>
+        <translation>World: Undead rising III </translation>
+    </message>
+    <message>
+        <source>亡灵类生物生命值提高100%,攻击力提高80%</source>
+        <translation>Undead mobs +100% health, +80% attack</translation>
+    </message>
+    <message>
+        <source>环境：亡灵觉醒V </source>
+        <translation>World: Undead rising V </translation>
+    </message>
+    <message>
+        <source>亡灵类生物生命值提高150%,攻击力提高120%</source>
+        <translation>Undead mobs +150% health, +120% attack</translation>
+    </message>
+    <message>
+        <source>环境:隐形爆破II </source>
+        <translation>World: Stealth blast II </translation>
+    </message>
+    <message>
+        <source>环境:灵敏嗅觉I </source>
+        <translation>World: Keen senses I </translation>
+    </message>
+    <message>
+        <source>敌对生物发现玩家距离提升175%</source>
+        <translation>Hostile mobs spot players from 175% farther</translation>
+    </message>
+    <message>
+        <source>目标：龙吟I </source>
+        <translation>Goal: Dragon roar I </translation>
+    </message>
+    <message>
+        <source>[末影龙]伤害提升50%,生命值提升75%</source>
+        <translation>[Ender Dragon] +50% damage, +75% health</translation>
+    </message>
+    <message>
+        <source>目标：龙吟II </source>
+        <translation>Goal: Dragon roar II </translation>
+    </message>
+    <message>
+        <source>[末影龙]伤害提升100%,生命值提升150%</source>
+        <translation>[Ender Dragon] +100% damage, +150% health</translation>
+    </message>
+    <message>
+        <source>目标：龙吟III </source>
+        <translation>Goal: Dragon roar III </translation>
+    </message>
+    <message>
+        <source>[末影龙]伤害提升150%,生命值提升250%</source>
+        <translation>[Ender Dragon] +150% damage, +250% health</translation>
+    </message>
+    <message>
+        <source>削弱:失眠I </source>
+        <translation>Debuff: Insomnia I </translation>
+    </message>
+    <message>
+        <source>你无法入睡，与永夜冲突</source>
+        <translation>You cannot sleep; conflicts with Night</translation>
+    </message>
+    <message>
+        <source>环境:易碎物品II </source>
+        <translation>World: Fragile items II </translation>
+    </message>
+    <message>
+        <source>死亡后掉落物品消失</source>
+        <translation>Items dropped on death vanish</translation>
+    </message>
+    <message>
+        <source>难度:简单 </source>
+        <translation>Difficulty: Easy </translation>
+    </message>
+    <message>
+        <source>难度设为简单</source>
+        <translation>Difficulty set to Easy</translation>
+    </message>
+    <message>
+        <source>难度:普通 </source>
+        <translation>Difficulty: Normal </translation>
+    </message>
+    <message>
+        <source>难度设为普通</source>
+        <translation>Difficulty set to Normal</translation>
+    </message>
+    <message>
+        <source>难度:困难 </source>
+        <translation>Difficulty: Hard </translation>
+    </message>
+    <message>
+        <source>难度设为困难</source>
+        <translation>Difficulty set to Hard</translation>
+    </message>
+    <message>
+        <source>目标:沉重武器I </source>
+        <translation>Goal: Heavy weapons I </translation>
+    </message>
+    <message>
+        <source>攻击速度减少0.3</source>
+        <translation>Attack speed -0.3</translation>
+    </message>
+    <message>
+        <source>目标:沉重武器II </source>
+        <translation>Goal: Heavy weapons II </translation>
+    </message>
+    <message>
+        <source>攻击速度减少0.6</source>
+        <translation>Attack speed -0.6</translation>
+    </message>
+    <message>
+        <source>目标:失明I </source>
+        <translation>Goal: Blindness I </translation>
+    </message>
+    <message>
+        <source>血量低于6时失明</source>
+        <translation>Blindness below 6 health</translation>
+    </message>
+    <message>
+        <source>目标:失明II </source>
+        <translation>Goal: Blindness II </translation>
+    </message>
+    <message>
+        <source>血量低于12时失明</source>
+        <translation>Blindness below 12 health</translation>
+    </message>
+    <message>
+        <source>目标:失明III </source>
+        <translation>Goal: Blindness III </translation>
+    </message>
+    <message>
+        <source>血量低于16时失明</source>
+        <translation>Blindness below 16 health</translation>
+    </message>
+    <message>
+        <source>目标:失明V </source>
+        <translation>Goal: Blindness V </translation>
+    </message>
+    <message>
+        <source>血量低于24时失明</source>
+        <translation>Blindness below 24 health</translation>
+    </message>
+    <message>
+        <source>环境:暴雨 </source>
+        <translation>World: Rainstorm </translation>
+    </message>
+    <message>
+        <source>天气恒为雷雨</source>
+        <translation>A thunderstorm for ever</translation>
+    </message>
+    <message>
+        <source>目标:生命限制I </source>
+        <translation>Goal: Life limit I </translation>
+    </message>
+    <message>
+        <source>复活次数限定为25次</source>
+        <translation>25 respawns at most</translation>
+    </message>
+    <message>
+        <source>目标:生命限制II </source>
+        <translation>Goal: Life limit II </translation>
+    </message>
+    <message>
+        <source>复活次数限定为20次</source>
+        <translation>20 respawns at most</translation>
+    </message>
+    <message>
+        <source>目标:生命限制III </source>
+        <translation>Goal: Life limit III </translation>
+    </message>
+    <message>
+        <source>复活次数限定为15次</source>
+        <translation>15 respawns at most</translation>
+    </message>
+    <message>
+        <source>环境:节肢动物强化I </source>
+        <translation>World: Arthropods I </translation>
+    </message>
+    <message>
+        <source>蜘蛛、洞穴蜘蛛获得速度2效果</source>
+        <translation>Spiders and cave spiders get Speed II</translation>
+    </message>
+    <message>
+        <source>环境:节肢动物强化II </source>
+        <translation>World: Arthropods II </translation>
+    </message>
+    <message>
+        <source>蜘蛛、洞穴蜘蛛获得速度2、隐身效果</source>
+        <translation>Spiders and cave spiders get Speed II and Invisibility</translation>
+    </message>
+    <message>
+        <source>削弱:沉重I </source>
+        <translation>Debuff: Heavy I </translation>
+    </message>
+    <message>
+        <source>玩家移动速度减慢15%</source>
+        <translation>Players -15% speed</translation>
+    </message>
+    <message>
+        <source>削弱:沉重II </source>
+        <translation>Debuff: Heavy II </translation>
+    </message>
+    <message>
+        <source>玩家移动速度减慢25%</source>
+        <translation>Players -25% speed</translation>
+    </message>
+    <message>
+        <source>削弱:沉重III </source>
+        <translation>Debuff: Heavy III </translation>
+    </message>
+    <message>
+        <source>玩家移动速度减慢40%</source>
+        <translation>Players -40% speed</translation>
+    </message>
+    <message>
+        <source>环境:思想钢印I </source>
+        <translation>World: Mind seal I </translation>
+    </message>
+    <message>
+        <source>在水中受到中毒效果</source>
+        <translation>Poisoned in water</translation>
+    </message>
+    <message>
+        <source>特化:亡灵II </source>
+        <translation>Specialised: Undead II </translation>
+    </message>
+    <message>
+        <source>僵尸类血量提升至1000%,移动速度降低50%,伤害降低20%;骷髅类伤害提升600%,移动速度降低30%,血量降低40%</source>
+        <translation>Zombies: health up to 1000%, -50% speed, -20% damage; skeletons: +600% damage, -30% speed, -40% health</translation>
+    </message>
+    <message>
+        <source>特化:亡灵III </source>
+        <translation>Specialised: Undead III </translation>
+    </message>
+    <message>
+        <source>僵尸类血量提升至1000%,移动速度降低30%,伤害降低10%;骷髅类伤害提升600%,移动速度降低20%,血量降低20%</source>
+        <translation>Zombies: health up to 1000%, -30% speed, -10% damage; skeletons: +600% damage, -20% speed, -20% health</translation>
+    </message>
+    <message>
+        <source>永夜x1.5 </source>
+        <translation>Night x1.5 </translation>
+    </message>
+    <message>
+        <source>极限x1.8 </source>
+        <translation>Hardcore x1.8 </translation>
+    </message>
+    <message>
+        <source>死亡不掉落x0.7 </source>
+        <translation>Keep Inventory x0.7 </translation>
+    </message>
+    <message>
+        <source>Oskenda生成器-Velmaro 生成的生存挑战合约包（Java版 1.16.2–26.3）</source>
+        <translation>Survival challenge contracts by Oskenda Generator-Velmaro (Java Edition 1.16.2–26.3)</translation>
+    </message>
+</context>
+<context>
     <name>QXofMinecraft</name>
     <message>
         <source>Oskenda生成器-Velmaro</source>
@@ -439,11 +1314,11 @@ Your contract level is </translation>
     </message>
     <message>
         <source>[x1.8]极限模式</source>
-        <translation>[x1.8]Extreme</translation>
+        <translation>[x1.8]Hardcore</translation>
     </message>
     <message>
         <source>[x0.7]死亡不掉落</source>
-        <translation>[x0.7]No drops</translation>
+        <translation>[x0.7]Keep Inventory</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
@@ -577,7 +1452,7 @@ Mining Fatigue</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;目标：龙吟 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;[末影龙]伤害、血量提升&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Dragon&apos;s roar &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger Ender Dragon&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Goal: Dragon roar &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;stronger Ender Dragon&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>[1]50%、50%</source>
@@ -601,7 +1476,7 @@ Mining Fatigue</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;削弱:失眠 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;你无法入睡，与永夜冲突&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Debuff: Insomnia &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;you cannot sleep; conflicts with eternal night&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Debuff: Insomnia &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;you cannot sleep; conflicts with Night&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;环境:易碎物品 &lt;/span&gt;&lt;span style=&quot; color:#aa00ff;&quot;&gt;死亡后掉落物品消失&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
@@ -881,6 +1756,51 @@ You chose:
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>游戏内文字：%1</source>
+        <translation>In-game texts: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Translation</name>
+    <message>
+        <source>zh</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>英语</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+</context>
+<context>
+    <name>Window</name>
+    <message>
+        <source>用法：oskenda [--help] [--version] [Qt 选项...]
+打开“Oskenda生成器-Velmaro”窗口：选择合约，在当前文件夹里生成 Minecraft 生存挑战数据包。
+  --help       显示本说明后退出
+  --version    显示版本后退出
+  Qt 选项      交给 Qt，例如 -platform offscreen
+退出状态：0 窗口已关闭；1 词典文件缺失、无法读取、不是普通文件或不是 JSON 对象，或者内存不足以启动。
+</source>
+        <translation>Usage: oskenda [--help] [--version] [QT-OPTION...]
+Opens the window of Oskenda Generator-Velmaro: pick contracts and generate a Minecraft survival challenge data pack in the current folder.
+  --help       show this help and exit
+  --version    show the version and exit
+  QT-OPTION    passed to Qt, such as -platform offscreen
+Exit status: 0 the window was closed; 1 a dictionary file is missing, unreadable, no regular file or not a JSON object, or memory ran short for the start-up.
+</translation>
+    </message>
+    <message>
+        <source>启动时读取的文件在再次读取时已经改变</source>
+        <translation>the files read at the start had changed when read again</translation>
+    </message>
+</context>
+<context>
     <name>WorldInstall</name>
     <message>
         <source>无法把添加的文件夹记入设置文件 %1：文件无法写入</source>
@@ -1152,6 +2072,14 @@ Install?</translation>
     <message>
         <source>安装到存档…</source>
         <translation>Install into a world…</translation>
+    </message>
+    <message>
+        <source>数据包在游戏里显示的文字所用的语言</source>
+        <translation>The language of the pack&apos;s texts in the game</translation>
+    </message>
+    <message>
+        <source>游戏内：%1</source>
+        <translation>In game: %1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,38 @@
+scoreboard objectives add players dummy "Players so far"
+scoreboard objectives add dif dummy "Level"
+scoreboard players set #dif dif 63
+scoreboard objectives add sec dummy
+scoreboard objectives add sec_1 dummy
+scoreboard objectives add min dummy
+scoreboard objectives add min_1 dummy
+scoreboard objectives add hour dummy
+scoreboard objectives add hour_1 dummy
+scoreboard objectives add death deathCount
+scoreboard objectives add info trigger
+scoreboard objectives add deathF dummy
+scoreboard objectives add HP health
+scoreboard players set #clock sec_1 0
+scoreboard players set #clock min 0
+scoreboard players set #clock min_1 0
+scoreboard players set #clock hour 0
+scoreboard players set #clock hour_1 0
+gamerule send_command_feedback false
+scoreboard objectives add clock dummy
+#Left out under Night
+execute in minecraft:overworld run time set day
+
+#Night
+execute in minecraft:overworld run time set day
+gamerule advance_time true
+
+#Left out, with clock.mcfunction, without the rainstorm
+weather thunder
+gamerule advance_weather false
+
+#Difficulty (hard under Hardcore)
+difficulty hard
+
+#No natural regeneration
+gamerule natural_health_regeneration false
+#Keep Inventory
+gamerule keep_inventory true

@@ -1,0 +1,2 @@
+tellraw @s {"text":"The contracts chosen:","color":"aqua"}
+tellraw @s [""]
