@@ -150,18 +150,55 @@ QByteArray withLineFeeds(const QByteArray &bytes)
     return lines;
 }
 
+}  // namespace
+
+Status OverlayCopies::readNames(const PackFile &file)
+{
+    if (!file.path.endsWith(QLatin1String(".mcfunction")))
+        return success();
+    // Every byte, and the lines as the game breaks them (a lone "\r" too).
+    return m_ids.read(QString::fromUtf8(withLineFeeds(file.bytes)), file.path);
+}
+
+Result<QVector<PackFile>> OverlayCopies::every(const PackFile &file) const
+{
+    return overlayCopies(file, m_ids, m_ids.key());
+}
+
+Result<QVector<QVector<PackFile>>> OverlayCopies::of(const PackFile &file) const
+{
+    auto made = every(file);
+    if (!made)
+        return made.error();
+    // A source's copies stand at paths no other source's reach: each is
+    // weighed against its own base file and earlier copies alone.
+    const QVector<PackFile> own = file.path == twinPath() ? QVector<PackFile>{} : QVector<PackFile>{file};
+    made = differingCopies(own, made.value());
+    if (!made)
+        return made.error();
+    const QVector<ReleaseRange> ranges = overlayRanges();
+    QVector<QVector<PackFile>> copies(ranges.size());
+    for (PackFile &copy : made.value()) {
+        for (int range = 0; range < ranges.size(); ++range) {
+            if (copy.path.startsWith(QLatin1String(ranges.at(range).overlay) + QLatin1Char('/'))) {
+                copies[range] << std::move(copy);
+                break;
+            }
+        }
+    }
+    return copies;
+}
+
+namespace {
+
 // The twin, then the copies, overlay by overlay. Only those `kept` asks for
 // are held: each file's copies are weighed as they are made, so that the
 // copies no overlay holds never stand all at once.
 Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
 {
-    ModifierIds ids;
+    OverlayCopies maker;
     for (const PackFile &file : base) {
-        if (!file.path.endsWith(QLatin1String(".mcfunction")))
-            continue;
-        // Every byte, and the lines as the game breaks them (a lone "\r" too).
-        const QString text = QString::fromUtf8(withLineFeeds(file.bytes));
-        const Status read = ids.read(text, file.path);
+        const Status read = maker.readNames(file);
         if (!read)
             return read.error();
     }
@@ -177,21 +214,20 @@ Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
         derived << twin.value();
         sources << twin.value();
     }
-    const QByteArray idsKey = ids.key();
     const QVector<ReleaseRange> ranges = overlayRanges();
     QVector<QVector<PackFile>> copies(ranges.size());  // per overlay, in the order of the sources
     for (const PackFile &source : sources) {
-        auto made = overlayCopies(source, ids, idsKey);
-        if (!made)
-            return made.error();
-        // A source's copies stand at paths no other source's reach: each is
-        // weighed against its own base file and earlier copies alone.
         if (kept == Copies::Differing) {
-            const QVector<PackFile> own = source.path == twinPath() ? QVector<PackFile>{} : QVector<PackFile>{source};
-            made = differingCopies(own, made.value());
+            auto made = maker.of(source);
             if (!made)
                 return made.error();
+            for (int range = 0; range < ranges.size(); ++range)
+                copies[range] << std::move(made.value()[range]);
+            continue;
         }
+        auto made = maker.every(source);
+        if (!made)
+            return made.error();
         for (PackFile &copy : made.value()) {
             for (int range = 0; range < ranges.size(); ++range) {
                 if (copy.path.startsWith(QLatin1String(ranges.at(range).overlay) + QLatin1Char('/'))) {
