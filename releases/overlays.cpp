@@ -31,7 +31,9 @@ struct CachedCopies {
     QByteArray ids;
     QVector<PackFile> copies;
 };
-constexpr qint64 kCacheLimit = 8 << 20;  // bytes of sources kept; past it the cache starts over
+// Bytes of sources kept; past it the cache starts over. A file larger than
+// that is never kept: its copies would outlast its packing.
+constexpr qint64 kCacheLimit = 4 << 20;
 
 QMutex g_cacheMutex;
 QHash<QString, CachedCopies> g_cache;
@@ -67,6 +69,10 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         from = range.format;
     }
     g_cachedBytes -= replaced;
+    if (file.bytes.size() > kCacheLimit) {
+        g_cache.remove(file.path);
+        return copies;
+    }
     if (g_cachedBytes + file.bytes.size() > kCacheLimit) {
         g_cache.clear();
         g_cachedBytes = 0;
@@ -156,8 +162,27 @@ Status OverlayCopies::readNames(const PackFile &file)
 {
     if (!file.path.endsWith(QLatin1String(".mcfunction")))
         return success();
+    // Only a line with a modifier names one: the others are read as empty
+    // lines, so that a long file is never held as text and the lines keep
+    // their numbers. Line breaks are ASCII, so no UTF-8 sequence spans one.
+    static const QByteArray token(" modifier add ");
+    if (!file.bytes.contains(token))
+        return success();
     // Every byte, and the lines as the game breaks them (a lone "\r" too).
-    return m_ids.read(QString::fromUtf8(withLineFeeds(file.bytes)), file.path);
+    const QByteArray lines = withLineFeeds(file.bytes);
+    QByteArray named;
+    for (int at = 0; at <= lines.size();) {
+        int end = lines.indexOf('\n', at);
+        if (end < 0)
+            end = lines.size();
+        const QByteArray line = QByteArray::fromRawData(lines.constData() + at, end - at);
+        if (line.contains(token))
+            named += line;
+        if (end < lines.size())
+            named += '\n';
+        at = end + 1;
+    }
+    return m_ids.read(QString::fromUtf8(named), file.path);
 }
 
 Result<QVector<PackFile>> OverlayCopies::every(const PackFile &file) const
