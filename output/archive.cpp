@@ -3,7 +3,6 @@
 #include "output/files.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -1123,7 +1122,7 @@ struct DeflatedContents::State {
     qint64 end = 0;
     z_stream stream{};
     bool ready = false;
-    QHash<QByteArray, int> known;  // by SHA-256
+    QMultiHash<QPair<qint64, quint32>, int> known;  // by size and CRC, each match inflated to compare
     std::vector<Content> contents;
     std::vector<char> output;
 
@@ -1156,12 +1155,71 @@ QByteArray DeflatedContents::archive() const
     return d->archive;
 }
 
+namespace {
+
+struct InflateEnd {
+    z_stream *stream;
+    ~InflateEnd() { inflateEnd(stream); }
+};
+
+}  // namespace
+
+// Whether the content is the bytes: its compressed bytes read back, inflated
+// and compared, so that no content is held for the comparison.
+Result<bool> DeflatedContents::holds(int index, const QByteArray &bytes) const
+{
+    const Content &content = d->contents.at(size_t(index));
+    if (content.size != bytes.size())
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    z_stream in{};
+    if (const int ready = inflateInit2(&in, -MAX_WBITS); ready != Z_OK)
+        return ready == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(ready));
+    const InflateEnd end{&in};
+    std::vector<char> compressed(size_t(std::min<qint64>(kReadBuffer, content.compressedSize)));
+    std::vector<char> out(kReadBuffer);
+    qint64 readAt = 0;
+    qint64 compared = 0;
+    for (;;) {
+        if (in.avail_in == 0 && readAt < content.compressedSize) {
+            const qint64 size = std::min<qint64>(qint64(compressed.size()), content.compressedSize - readAt);
+            if (const int error = readBack(content.offset + readAt, compressed.data(), size); error != 0)
+                return cannotWriteArchive(d->archive, reason(error));
+            readAt += size;
+            in.next_in = reinterpret_cast<Bytef *>(compressed.data());
+            in.avail_in = uInt(size);
+        }
+        in.next_out = reinterpret_cast<Bytef *>(out.data());
+        in.avail_out = uInt(out.size());
+        const int result = inflate(&in, Z_NO_FLUSH);
+        const qint64 produced = qint64(out.size()) - in.avail_out;
+        if (compared + produced > bytes.size()
+            || std::memcmp(out.data(), bytes.constData() + compared, size_t(produced)) != 0)
+            return false;
+        compared += produced;
+        if (result == Z_STREAM_END)
+            return compared == bytes.size();
+        if (result == Z_MEM_ERROR)
+            return outOfMemory();
+        if (result != Z_OK && !(result == Z_BUF_ERROR && produced > 0))
+            return cannotWriteArchive(d->archive, zlibReason(result == Z_BUF_ERROR ? Z_DATA_ERROR : result));
+    }
+}
+
 Result<int> DeflatedContents::add(const QByteArray &bytes)
 {
     try {
-        const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-        if (const auto found = d->known.constFind(key); found != d->known.cend())
-            return *found;
+        const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
+        const auto crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
+        const QPair<qint64, quint32> key{bytes.size(), crc};
+        for (auto found = d->known.constFind(key); found != d->known.cend() && found.key() == key; ++found) {
+            const auto same = holds(found.value(), bytes);
+            if (!same)
+                return same.error();
+            if (same.value())
+                return found.value();
+        }
         // Beside the archive: a killed run's is removed like the archive's
         // temporary, which the name keeps apart.
         if (!d->opened) {
@@ -1183,8 +1241,7 @@ Result<int> DeflatedContents::add(const QByteArray &bytes)
         Content content;
         content.offset = d->end;
         content.size = bytes.size();
-        const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
-        content.crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
+        content.crc = crc;
         d->stream.next_in = const_cast<Bytef *>(data);
         d->stream.avail_in = uInt(bytes.size());
         for (int result = Z_OK; result != Z_STREAM_END;) {

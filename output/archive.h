@@ -60,7 +60,7 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
                    const OwnFiles &own = {}, PackCounts *counts = nullptr);
 
 // Contents deflated before the archive is begun, each distinct content once
-// (known by its SHA-256), into a temporary file beside the archive that is
+// (known by its size and CRC, each match inflated and compared), into a temporary file beside the archive that is
 // removed with this object (named as temporaryName names one for the archive's
 // path + kDeflatedSuffix): the archive copies their compressed bytes, so that
 // no content need be held until it is closed.
@@ -90,6 +90,8 @@ public:
     QByteArray archive() const;
 
 private:
+    Result<bool> holds(int index, const QByteArray &bytes) const;
+
     struct State;
     std::unique_ptr<State> d;
 };
