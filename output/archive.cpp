@@ -1115,6 +1115,9 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     return packInto(dirpath, archivePath, skipped, {}, {}, own, counts, DeflatedEntries{&contents, &added, &read});
 }
 
+constexpr int kRecent = 8;
+constexpr int kRecentLargest = 256 * 1024;
+
 struct DeflatedContents::State {
     QByteArray archive;
     Replacement file;
@@ -1125,6 +1128,21 @@ struct DeflatedContents::State {
     QMultiHash<QPair<qint64, quint32>, int> known;  // by size and CRC, each match inflated to compare
     std::vector<Content> contents;
     std::vector<char> output;
+    // The bytes from `end - pending.size()` on, not yet written: small
+    // contents go to the file together.
+    QByteArray pending;
+    // The last small contents added, held: a copy that shares one's bytes
+    // (a file an overlay holds as the base gives it) is known at once.
+    std::deque<std::pair<QByteArray, int>> recent;
+
+    int flush()
+    {
+        if (pending.isEmpty())
+            return 0;
+        const int written = writeAll(file.fd(), pending.constData(), pending.size());
+        pending.clear();
+        return written;
+    }
 
     ~State()
     {
@@ -1210,6 +1228,10 @@ Result<bool> DeflatedContents::holds(int index, const QByteArray &bytes) const
 Result<int> DeflatedContents::add(const QByteArray &bytes)
 {
     try {
+        for (const auto &[held, index] : d->recent) {
+            if (held.constData() == bytes.constData() && held.size() == bytes.size())
+                return index;
+        }
         const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
         const auto crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
         const QPair<qint64, quint32> key{bytes.size(), crc};
@@ -1251,14 +1273,24 @@ Result<int> DeflatedContents::add(const QByteArray &bytes)
             if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
                 return result == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(result));
             const qint64 produced = qint64(d->output.size()) - d->stream.avail_out;
-            if (const int written = writeAll(d->file.fd(), d->output.data(), produced); written != 0)
-                return written == ENOMEM ? outOfMemory() : cannotWriteArchive(d->archive, reason(written));
+            if (d->pending.size() + produced > kWriteBuffer) {
+                if (const int written = d->flush(); written != 0)
+                    return written == ENOMEM ? outOfMemory() : cannotWriteArchive(d->archive, reason(written));
+            }
+            if (d->pending.capacity() < kWriteBuffer)
+                d->pending.reserve(kWriteBuffer);
+            d->pending.append(d->output.data(), int(produced));
             d->end += produced;
         }
         content.compressedSize = d->end - content.offset;
         d->contents.push_back(content);
         const int index = int(d->contents.size()) - 1;
         d->known.insert(key, index);
+        if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
+            d->recent.emplace_back(bytes, index);
+            if (d->recent.size() > kRecent)
+                d->recent.pop_front();
+        }
         return index;
     } catch (const std::bad_alloc &) {
         return outOfMemory();
@@ -1267,6 +1299,13 @@ Result<int> DeflatedContents::add(const QByteArray &bytes)
 
 int DeflatedContents::readBack(qint64 offset, char *data, qint64 size) const
 {
+    const qint64 pendingFrom = d->end - d->pending.size();
+    if (offset >= pendingFrom) {
+        std::memcpy(data, d->pending.constData() + (offset - pendingFrom), size_t(size));
+        return 0;
+    }
+    if (const int written = d->flush(); written != 0)
+        return written;
     for (qint64 done = 0; done < size;) {
 #ifdef Q_OS_WIN
         const auto n = positionedRead(d->file.fd(), data + done, size_t(size - done), offset + done);

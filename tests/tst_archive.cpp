@@ -281,6 +281,8 @@ void tst_Archive::deflatedContentsOncePerContent_data()
     for (int i = 0; large.size() < (300 << 10); ++i)
         large += "say line " + QByteArray::number(i * 7919 % 100003) + "\r\n";
     QTest::newRow("same bytes") << QByteArray("say x") << QByteArray("say x") << true;
+    const QByteArray shared("say y");
+    QTest::newRow("one shared copy") << shared << shared << true;
     QTest::newRow("same size and CRC, other bytes") << QByteArray("plumless") << QByteArray("buckeroo") << false;
     QTest::newRow("empty") << QByteArray() << QByteArray() << true;
     QTest::newRow("past a read buffer") << large << QByteArray(large) << true;
