@@ -11,7 +11,9 @@ share the machine's load alike (the medians of the rounds are shown). Memory
 above start-up is the generation's peak less that of `oskenda-cli 13`, which
 starts, clicks and ends without generating.
 
-Run by hand:  bench/scaling.py [BUILD_DIR] [--repeat N] [--packs NAME...]
+Run by hand:  bench/scaling.py [BUILD_DIR] [--repeat N] [--packs NAME...] [--baseline BUILD_DIR]
+With --baseline, another build's generation runs in the same rounds (before
+and after a change, under the same load).
 With --check it times nothing: it generates each pack once and fails unless
 the program ends with status 0, its peak memory stays within the bound below,
 and it leaves an archive Python reads back whole (the tests run it so, the
@@ -49,11 +51,13 @@ DEFAULT_PACKS = ["1k", "10k", "100k", "200MB"]
 # process's start-up dominates), and memory above start-up <= 64 MiB.
 TIME_TARGET = {"10k": 1.0, "100k": 1.0, "200MB": 1.5}
 MEMORY_TARGET_MIB = 64
-# What --check allows above start-up: a blow-up (every copy of every file
-# held at once, ten times the pack) fails, the present derivation, which holds
-# the pack's function files and the copies that differ, passes.
+# What --check allows above start-up: a constant, a few times the largest file
+# (it is read, its copies made and deflated, then dropped) and, per file of the
+# pack, the directory records of its entries, which the archive holds until it
+# is closed. Holding the pack's files or their copies until then fails.
 CHECK_MIB = 64
-CHECK_PER_PACK_BYTE = 6
+CHECK_PER_LARGEST_BYTE = 3
+CHECK_PER_FILE_KIB = 3
 
 
 def command_line(rng, i):
@@ -115,12 +119,15 @@ def built_pack(name):
         shutil.rmtree(scratch)
 
 def pack_size(base):
-    count = size = 0
+    """Files, bytes and the largest file's bytes of the template pack."""
+    count = size = largest = 0
     for folder, _, names in os.walk(os.path.join(base, PACK)):
         for name in names:
             count += 1
-            size += os.path.getsize(os.path.join(folder, name))
-    return count, size
+            file_size = os.path.getsize(os.path.join(folder, name))
+            size += file_size
+            largest = max(largest, file_size)
+    return count, size, largest
 
 
 def timed(argv, cwd):
@@ -136,10 +143,15 @@ def timed(argv, cwd):
     return seconds, int(peak.group(1))
 
 
-def run_round(cli, base, scratch, runs):
-    """One start-up, one generation and one zip of the pack, added to `runs`."""
+def run_round(cli, base, scratch, runs, baseline=None):
+    """One start-up, one generation (and the baseline's) and one zip of the pack, added to `runs`."""
     pack = os.path.join(base, PACK)
     out = os.path.join(scratch, "zip-out.zip")
+    if baseline:
+        runs["base start"].append(timed([baseline, "13"], base))
+        if os.path.exists(os.path.join(base, ARCHIVE)):
+            os.remove(os.path.join(base, ARCHIVE))
+        runs["base gen"].append(timed([baseline, "13", "generate"], base))
     runs["start"].append(timed([cli, "13"], base))
     if os.path.exists(os.path.join(base, ARCHIVE)):
         os.remove(os.path.join(base, ARCHIVE))
@@ -168,9 +180,9 @@ def check(cli, base, bounded=True):
     status, stderr, peak_kib = peak_of([cli, "13", "generate"], base)
     if status != 0:
         return "exit status %d:\n%s" % (status, stderr[-2000:])
-    count, size = pack_size(base)
+    count, size, largest = pack_size(base)
     above_mib = (peak_kib - start_kib) / 1024
-    bound_mib = CHECK_MIB + CHECK_PER_PACK_BYTE * size / (1 << 20)
+    bound_mib = CHECK_MIB + CHECK_PER_LARGEST_BYTE * largest / (1 << 20) + CHECK_PER_FILE_KIB * count / 1024
     if bounded and above_mib > bound_mib:
         return "peak memory %.0f MiB above start-up, over the bound of %.0f MiB" % (above_mib, bound_mib)
     try:
@@ -194,10 +206,12 @@ def main():
     parser.add_argument("--repeat", type=int, default=3, help="rounds over every pack; the median is shown")
     parser.add_argument("--packs", nargs="+", default=DEFAULT_PACKS, choices=list(PACKS))
     parser.add_argument("--check", action="store_true", help="generate each pack once, check it, time nothing")
+    parser.add_argument("--baseline", help="another build whose generation runs in the same rounds")
     # The sanitizers' shadow memory and quarantine are no part of what the program holds.
     parser.add_argument("--no-memory-bound", action="store_true", help="with --check: leave peak memory unchecked")
     args = parser.parse_args()
     cli = os.path.join(os.path.abspath(args.build), "cli", "oskenda-cli")
+    baseline = os.path.join(os.path.abspath(args.baseline), "cli", "oskenda-cli") if args.baseline else None
     if args.check:
         failed = False
         for name in args.packs:
@@ -216,14 +230,14 @@ def main():
     loads = [os.getloadavg()[0]]
     with contextlib.ExitStack() as stack:
         packs = [(name,) + stack.enter_context(built_pack(name)) for name in args.packs]
-        runs = {name: {"start": [], "gen": [], "zip": []} for name in args.packs}
+        runs = {name: {"start": [], "gen": [], "zip": [], "base start": [], "base gen": []} for name in args.packs}
         for round_ in range(args.repeat):
             for name, scratch, base in packs:
-                run_round(cli, base, scratch, runs[name])
+                run_round(cli, base, scratch, runs[name], baseline)
             loads.append(os.getloadavg()[0])
             print("scaling: round %d of %d done" % (round_ + 1, args.repeat), file=sys.stderr, flush=True)
         for name, scratch, base in packs:
-            count, size = pack_size(base)
+            count, size, _ = pack_size(base)
             r = runs[name]
             median = lambda key, i: statistics.median(run[i] for run in r[key])
             gen_s, gen_kib, start_kib = median("gen", 0), median("gen", 1), median("start", 1)
@@ -238,6 +252,12 @@ def main():
                          "%.2f" % time_ratio, "%.1f" % (gen_kib / 1024), "%.1f" % (start_kib / 1024),
                          "%.1f" % above, "%.1f" % (zip_kib / 1024), "%.1f" % (gen_kib / zip_kib),
                          "%.3f" % (r["archive"] / r["zip_bytes"]), ", ".join(met)))
+            if baseline:
+                base_s, base_kib, base_start = median("base gen", 0), median("base gen", 1), median("base start", 1)
+                rows.append((name + " (baseline)", str(count), "%.1f" % (size / 1e6), "%.2f" % base_s,
+                             "%.2f" % zip_s, "%.2f" % (base_s / zip_s), "%.1f" % (base_kib / 1024),
+                             "%.1f" % (base_start / 1024), "%.1f" % ((base_kib - base_start) / 1024),
+                             "%.1f" % (zip_kib / 1024), "%.1f" % (base_kib / zip_kib), "", ""))
 
     widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
     for row in [header] + rows:

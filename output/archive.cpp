@@ -409,6 +409,13 @@ public:
         const QByteArray *bytes = given == m_given.end() ? nullptr : given->second;
         if (bytes)
             m_given.erase(given);
+        const auto deflated = m_givenDeflated.find(name);
+        if (deflated != m_givenDeflated.end()) {
+            m_entries.push_back(Entry{this, 0, zip_uint64_t(deflated->second->size), mtime});
+            m_entries.back().packed = deflated->second;
+            m_givenDeflated.erase(deflated);
+            return addEntry(name, mtime.tv_sec, mode_t(S_IFREG | file.permissions), failed);
+        }
         m_entries.push_back(
             Entry{this, 0, bytes ? zip_uint64_t(bytes->size()) : zip_uint64_t(file.size), mtime, bytes});
         matchContent(m_entries.back());
@@ -421,10 +428,34 @@ public:
         for (const ArchiveFile &file : read)
             m_given.emplace(file.name.toUtf8(), &file.bytes);
     }
+    void setRead(const DeflatedContents *contents, const QVector<DeflatedFile> &read)
+    {
+        m_deflated = contents;
+        for (const DeflatedFile &file : read)
+            m_givenDeflated.emplace(file.name.toUtf8(), &contents->content(file.content));
+    }
     // One of them the walk did not meet, if any.
     std::optional<QByteArray> unmet() const
     {
+        if (!m_givenDeflated.empty())
+            return m_givenDeflated.begin()->first;
         return m_given.empty() ? std::nullopt : std::optional<QByteArray>(m_given.begin()->first);
+    }
+
+    // Registers a deflated content as the next entry.
+    Status add(const QByteArray &name, const DeflatedContents::Content &content, time_t mtime,
+               const QByteArray &archive)
+    {
+        const auto failed = [&] {
+            const Reason why = reason(zip_get_error(m_zip));
+            return cannotWriteArchive(
+                archive,
+                Reason{QCoreApplication::translate("Archive", "%1：%2").arg(QString::fromUtf8(name), why.text),
+                       why.kind});
+        };
+        m_entries.push_back(Entry{this, 0, zip_uint64_t(content.size), timespec{mtime, 0}});
+        m_entries.back().packed = &content;
+        return addEntry(name, mtime, S_IFREG | 0644, failed);
     }
 
     // Registers bytes that no file holds as the next entry; they must stay
@@ -448,8 +479,9 @@ public:
     {
         PackCounts counts;
         counts.entries = int(m_entries.size());
-        counts.deflated =
-            int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) { return !e.same; }));
+        counts.deflated = int(std::count_if(m_entries.cbegin(), m_entries.cend(),
+                                            [](const Entry &e) { return !e.same && !e.packed; }))
+            + (m_deflated ? m_deflated->size() : 0);
         return counts;
     }
     const std::optional<Error> &failure() const { return m_failure; }
@@ -497,6 +529,8 @@ private:
         zip_uint64_t size;  // as the walk found it
         struct timespec mtime;
         const QByteArray *bytes = nullptr;  // an added entry's, read in place of a file
+        // Deflated already: its data is copied from there.
+        const DeflatedContents::Content *packed = nullptr;
         // The earlier entry of the same bytes, whose compressed data this one copies.
         const Entry *same = nullptr;
         // Once written: where its compressed data begins in the archive, how
@@ -525,8 +559,16 @@ private:
     {
         switch (command) {
         case ZIP_SOURCE_OPEN:
+            if (entry.packed) {
+                m_entry = &entry;
+                m_current = entry.index;
+                m_copiedAt = 0;
+                return 0;
+            }
             return (entry.same ? openCopy(entry) : open(entry)) ? 0 : -1;
         case ZIP_SOURCE_READ:
+            if (entry.packed)
+                return readDeflated(static_cast<char *>(data), length);
             return entry.same ? readCopy(static_cast<char *>(data), length)
                               : read(entry, static_cast<Bytef *>(data), length);
         case ZIP_SOURCE_CLOSE:
@@ -543,13 +585,18 @@ private:
             st->size = entry.size;
             st->comp_method = ZIP_CM_DEFLATE;
             st->encryption_method = ZIP_EM_NONE;
+            if (entry.packed) {
+                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+                st->crc = entry.packed->crc;
+                st->comp_size = zip_uint64_t(entry.packed->compressedSize);
+            }
             if (entry.same && entry.same->written) {
                 st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
                 st->crc = entry.same->crc;
                 st->comp_size = entry.same->compressedSize;
             }
             // Once read, the file as it was read: libzip takes the CRC and the size from here.
-            if (!entry.same && m_done && m_current == entry.index) {
+            if (!entry.same && !entry.packed && m_done && m_current == entry.index) {
                 st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
                 st->size = m_read;
                 st->crc = zip_uint32_t(m_crc);
@@ -601,6 +648,21 @@ private:
         if (size > 0 && !m_output->readBack(qint64(from.dataStart + m_copiedAt), out, qint64(size))) {
             fail(*m_output->failure(), ZIP_ER_READ, 0);
             return -1;
+        }
+        m_copiedAt += size;
+        return zip_int64_t(size);
+    }
+
+    zip_int64_t readDeflated(char *out, zip_uint64_t length)
+    {
+        const DeflatedContents::Content &from = *m_entry->packed;
+        const auto size = std::min<zip_uint64_t>(length, zip_uint64_t(from.compressedSize) - m_copiedAt);
+        if (size > 0) {
+            if (const int error = m_deflated->readBack(from.offset + qint64(m_copiedAt), out, qint64(size));
+                error != 0) {
+                fail(cannotWriteArchive(m_deflated->archive(), reason(error)), ZIP_ER_READ, error);
+                return -1;
+            }
         }
         m_copiedAt += size;
         return zip_int64_t(size);
@@ -718,6 +780,8 @@ private:
     // Stable addresses: libzip holds a pointer to each until the archive is closed.
     std::deque<Entry> m_entries;
     std::map<QByteArray, const QByteArray *> m_given;
+    const DeflatedContents *m_deflated = nullptr;
+    std::map<QByteArray, const DeflatedContents::Content *> m_givenDeflated;
     std::vector<Bytef> m_input;
     z_stream m_stream{};
     bool m_streamReady = false;
@@ -886,9 +950,15 @@ Status walkFolder(const QByteArray &folder, const Found &found, const QStringLis
     return walk(folder, QByteArray(), found, walked, skipped);
 }
 
+struct DeflatedEntries {
+    const DeflatedContents *contents = nullptr;
+    const QVector<DeflatedFile> *added = nullptr;
+    const QVector<DeflatedFile> *read = nullptr;
+};
+
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
             const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
-            PackCounts *counts)
+            PackCounts *counts, const DeflatedEntries &deflated = {})
 {
     // Both outlive the archive: libzip calls the sources that point into them
     // until it has freed them.
@@ -913,6 +983,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     reader.setArchive(zip.get());
     reader.setOutput(&output);
     reader.setRead(read);
+    if (deflated.contents)
+        reader.setRead(deflated.contents, *deflated.read);
     const Status listed = walkFolder(
         folder,
         [&reader](const QByteArray &name, const QByteArray &path, const platform::FileStatus &file) {
@@ -929,6 +1001,13 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
         const Status put = reader.add(file.name.toUtf8(), file.bytes, now, target);
         if (!put)
             return put;
+    }
+    if (deflated.contents) {
+        for (const DeflatedFile &file : *deflated.added) {
+            const Status put = reader.add(file.name.toUtf8(), deflated.contents->content(file.content), now, target);
+            if (!put)
+                return put;
+        }
     }
 
     Replacement replacement;
@@ -993,9 +1072,11 @@ Result<QVector<FoundFile>> listArchiveFiles(const QString &dirpath, const QStrin
     }
 }
 
-Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
-                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
-                   PackCounts *counts)
+namespace {
+
+Status packInto(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
+                PackCounts *counts, const DeflatedEntries &deflated)
 {
     const QByteArray target = fileSystemName(archivePath);
 #ifdef Q_OS_WIN
@@ -1009,13 +1090,238 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
     // A pack too large for the memory left fails like any other; what it
     // holds is freed on the way out.
     try {
-        const Status packed = pack(dirpath, target, skipped, added, read, own, counts);
+        const Status packed = pack(dirpath, target, skipped, added, read, own, counts, deflated);
         if (!packed && packed.error().kind == ErrorKind::Memory)
             return outOfMemory();
         return packed;
     } catch (const std::bad_alloc &) {
         return outOfMemory();
     }
+}
+
+}  // namespace
+
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                   const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
+                   PackCounts *counts)
+{
+    return packInto(dirpath, archivePath, skipped, added, read, own, counts, {});
+}
+
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                   const DeflatedContents &contents, const QVector<DeflatedFile> &added,
+                   const QVector<DeflatedFile> &read, const OwnFiles &own, PackCounts *counts)
+{
+    return packInto(dirpath, archivePath, skipped, {}, {}, own, counts, DeflatedEntries{&contents, &added, &read});
+}
+
+constexpr int kRecent = 8;
+constexpr int kRecentLargest = 256 * 1024;
+
+struct DeflatedContents::State {
+    QByteArray archive;
+    Replacement file;
+    bool opened = false;
+    qint64 end = 0;
+    z_stream stream{};
+    bool ready = false;
+    QMultiHash<QPair<qint64, quint32>, int> known;  // by size and CRC, each match inflated to compare
+    std::vector<Content> contents;
+    std::vector<char> output;
+    // The bytes from `end - pending.size()` on, not yet written: small
+    // contents go to the file together.
+    QByteArray pending;
+    // The last small contents added, held: a copy that shares one's bytes
+    // (a file an overlay holds as the base gives it) is known at once.
+    std::deque<std::pair<QByteArray, int>> recent;
+
+    int flush()
+    {
+        if (pending.isEmpty())
+            return 0;
+        const int written = writeAll(file.fd(), pending.constData(), pending.size());
+        pending.clear();
+        return written;
+    }
+
+    ~State()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+};
+
+DeflatedContents::DeflatedContents(const QString &archivePath) : d(new State)
+{
+    d->archive = fileSystemName(archivePath);
+}
+
+DeflatedContents::~DeflatedContents() = default;
+
+const DeflatedContents::Content &DeflatedContents::content(int index) const
+{
+    return d->contents.at(size_t(index));
+}
+
+int DeflatedContents::size() const
+{
+    return int(d->contents.size());
+}
+
+QByteArray DeflatedContents::archive() const
+{
+    return d->archive;
+}
+
+namespace {
+
+struct InflateEnd {
+    z_stream *stream;
+    ~InflateEnd() { inflateEnd(stream); }
+};
+
+}  // namespace
+
+// Whether the content is the bytes: its compressed bytes read back, inflated
+// and compared, so that no content is held for the comparison.
+Result<bool> DeflatedContents::holds(int index, const QByteArray &bytes) const
+{
+    const Content &content = d->contents.at(size_t(index));
+    if (content.size != bytes.size())
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    z_stream in{};
+    if (const int ready = inflateInit2(&in, -MAX_WBITS); ready != Z_OK)
+        return ready == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(ready));
+    const InflateEnd end{&in};
+    std::vector<char> compressed(size_t(std::min<qint64>(kReadBuffer, content.compressedSize)));
+    std::vector<char> out(kReadBuffer);
+    qint64 readAt = 0;
+    qint64 compared = 0;
+    for (;;) {
+        if (in.avail_in == 0 && readAt < content.compressedSize) {
+            const qint64 size = std::min<qint64>(qint64(compressed.size()), content.compressedSize - readAt);
+            if (const int error = readBack(content.offset + readAt, compressed.data(), size); error != 0)
+                return cannotWriteArchive(d->archive, reason(error));
+            readAt += size;
+            in.next_in = reinterpret_cast<Bytef *>(compressed.data());
+            in.avail_in = uInt(size);
+        }
+        in.next_out = reinterpret_cast<Bytef *>(out.data());
+        in.avail_out = uInt(out.size());
+        const int result = inflate(&in, Z_NO_FLUSH);
+        const qint64 produced = qint64(out.size()) - in.avail_out;
+        if (compared + produced > bytes.size()
+            || std::memcmp(out.data(), bytes.constData() + compared, size_t(produced)) != 0)
+            return false;
+        compared += produced;
+        if (result == Z_STREAM_END)
+            return compared == bytes.size();
+        if (result == Z_MEM_ERROR)
+            return outOfMemory();
+        if (result != Z_OK && !(result == Z_BUF_ERROR && produced > 0))
+            return cannotWriteArchive(d->archive, zlibReason(result == Z_BUF_ERROR ? Z_DATA_ERROR : result));
+    }
+}
+
+Result<int> DeflatedContents::add(const QByteArray &bytes)
+{
+    try {
+        for (const auto &[held, index] : d->recent) {
+            if (held.constData() == bytes.constData() && held.size() == bytes.size())
+                return index;
+        }
+        const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
+        const auto crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
+        const QPair<qint64, quint32> key{bytes.size(), crc};
+        for (auto found = d->known.constFind(key); found != d->known.cend() && found.key() == key; ++found) {
+            const auto same = holds(found.value(), bytes);
+            if (!same)
+                return same.error();
+            if (same.value())
+                return found.value();
+        }
+        // Beside the archive: a killed run's is removed like the archive's
+        // temporary, which the name keeps apart.
+        if (!d->opened) {
+            if (const int created = d->file.open(d->archive + kDeflatedSuffix); created != 0)
+                return Error{QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2")
+                                 .arg(shown(d->archive), reason(created).text),
+                             errorKind(created)};
+            d->opened = true;
+        }
+        // libzip's own deflate settings, so the bytes are those it would write.
+        const int ready = d->ready
+            ? deflateReset(&d->stream)
+            : deflateInit2(&d->stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+        if (ready != Z_OK)
+            return ready == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(ready));
+        d->ready = true;
+        if (d->output.empty())
+            d->output.resize(kReadBuffer);
+        Content content;
+        content.offset = d->end;
+        content.size = bytes.size();
+        content.crc = crc;
+        d->stream.next_in = const_cast<Bytef *>(data);
+        d->stream.avail_in = uInt(bytes.size());
+        for (int result = Z_OK; result != Z_STREAM_END;) {
+            d->stream.next_out = reinterpret_cast<Bytef *>(d->output.data());
+            d->stream.avail_out = uInt(d->output.size());
+            result = deflate(&d->stream, Z_FINISH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return result == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(result));
+            const qint64 produced = qint64(d->output.size()) - d->stream.avail_out;
+            if (d->pending.size() + produced > kWriteBuffer) {
+                if (const int written = d->flush(); written != 0)
+                    return written == ENOMEM ? outOfMemory() : cannotWriteArchive(d->archive, reason(written));
+            }
+            if (d->pending.capacity() < kWriteBuffer)
+                d->pending.reserve(kWriteBuffer);
+            d->pending.append(d->output.data(), int(produced));
+            d->end += produced;
+        }
+        content.compressedSize = d->end - content.offset;
+        d->contents.push_back(content);
+        const int index = int(d->contents.size()) - 1;
+        d->known.insert(key, index);
+        if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
+            d->recent.emplace_back(bytes, index);
+            if (d->recent.size() > kRecent)
+                d->recent.pop_front();
+        }
+        return index;
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+}
+
+int DeflatedContents::readBack(qint64 offset, char *data, qint64 size) const
+{
+    const qint64 pendingFrom = d->end - d->pending.size();
+    if (offset >= pendingFrom) {
+        std::memcpy(data, d->pending.constData() + (offset - pendingFrom), size_t(size));
+        return 0;
+    }
+    if (const int written = d->flush(); written != 0)
+        return written;
+    for (qint64 done = 0; done < size;) {
+#ifdef Q_OS_WIN
+        const auto n = positionedRead(d->file.fd(), data + done, size_t(size - done), offset + done);
+#else
+        const ssize_t n = ::pread(d->file.fd(), data + done, size_t(size - done), offset + done);
+#endif
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Cut short: the file holds less than was written to it.
+        return n == 0 ? EIO : errno;
+    }
+    return 0;
 }
 
 }  // namespace generate

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 namespace generate {
 
@@ -57,5 +58,55 @@ struct PackCounts {
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped = {},
                    const QVector<ArchiveFile> &added = {}, const QVector<ArchiveFile> &read = {},
                    const OwnFiles &own = {}, PackCounts *counts = nullptr);
+
+// Contents deflated before the archive is begun, each distinct content once
+// (known by its size and CRC, each match inflated and compared), into a temporary file beside the archive that is
+// removed with this object (named as temporaryName names one for the archive's
+// path + kDeflatedSuffix): the archive copies their compressed bytes, so that
+// no content need be held until it is closed.
+constexpr char kDeflatedSuffix[] = ".deflated";
+
+class DeflatedContents {
+public:
+    struct Content {
+        qint64 offset = 0;  // of its compressed bytes in the temporary file
+        qint64 compressedSize = 0;
+        qint64 size = 0;
+        quint32 crc = 0;
+    };
+
+    explicit DeflatedContents(const QString &archivePath);
+    ~DeflatedContents();
+    DeflatedContents(const DeflatedContents &) = delete;
+    DeflatedContents &operator=(const DeflatedContents &) = delete;
+
+    // The bytes' content, deflated now unless it was added before; the
+    // failure names the archive.
+    Result<int> add(const QByteArray &bytes);
+    const Content &content(int index) const;
+    int size() const;
+    // Its compressed bytes from the offset on; 0 or the errno.
+    int readBack(qint64 offset, char *data, qint64 size) const;
+    QByteArray archive() const;
+
+private:
+    Result<bool> holds(int index, const QByteArray &bytes) const;
+
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// An entry whose bytes a DeflatedContents holds.
+struct DeflatedFile {
+    QString name;
+    int content;
+};
+
+// packArchive with the entries read already and the added ones held deflated:
+// `read` names files of the folder (each must be met by the walk), `added`
+// follows the walk's entries in its order.
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                   const DeflatedContents &contents, const QVector<DeflatedFile> &added,
+                   const QVector<DeflatedFile> &read, const OwnFiles &own = {}, PackCounts *counts = nullptr);
 
 }  // namespace generate

@@ -19,6 +19,8 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +28,11 @@
 namespace generate {
 
 namespace {
+
+quint32 checksum(const QByteArray &bytes)
+{
+    return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+}
 
 QString below(const QString &baseFolder, const QString &relative)
 {
@@ -147,67 +154,153 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     // The archive lands in the base folder, beside the tool's own files.
     const OwnFiles own = ownFiles(QFileInfo(archivePath).absolutePath());
     QStringList skipped = releases::overlayFolders();
-    QVector<ArchiveFile> added;
-    QVector<ArchiveFile> read;
+    // Each distinct content deflated once, into a temporary file beside the
+    // archive: what the archive packs is never held whole.
+    DeflatedContents contents(archivePath);
+    QVector<DeflatedFile> read;
+    QVector<DeflatedFile> added;
+    const auto deflated = [&contents](const QString &name, const QByteArray &bytes, QVector<DeflatedFile> &into) {
+        auto content = contents.add(bytes);
+        if (!content)
+            return Status(content.error());
+        into << DeflatedFile{name, content.value()};
+        return success();
+    };
     // A declaration written anew takes the folder file's place.
     if (packMeta.value() != folderMeta) {
         skipped << QStringLiteral("pack.mcmeta");
-        added << ArchiveFile{QStringLiteral("pack.mcmeta"), packMeta.value()};
-    } else {
-        read << ArchiveFile{QStringLiteral("pack.mcmeta"), folderMeta};
+        if (const Status s = deflated(QStringLiteral("pack.mcmeta"), packMeta.value(), added); !s)
+            return s;
+    } else if (const Status s = deflated(QStringLiteral("pack.mcmeta"), folderMeta, read); !s) {
+        return s;
     }
     // The copies come from the files the archive's own walk finds, under the
-    // names it packs them by, links followed alike; they are packed as read,
-    // never read again. The twin is read too: the identity covers it.
+    // names it packs them by, links followed alike; they are packed as read.
+    // The twin is read too: the identity covers it.
     const QString twin = releases::functionPath(QLatin1String(layout::kTwinFile));
     const QString identityPath = releases::functionPath(QLatin1String(layout::kIdentityFile));
-    const auto found = listArchiveFiles(
-        packFolder, skipped, own, [&twin](const QString &name) { return releases::isBaseFile(name) || name == twin; });
-    if (!found)
-        return found.error();
-    QVector<releases::PackFile> base;
-    base.reserve(found.value().size() + 1);
-    QVector<releases::PackFile> twins;
-    for (const FoundFile &file : found.value()) {
+    // What the walk found and the copies' names are dropped before the archive is begun.
+    QByteArray identityBytes;
+    {
+        const auto found = listArchiveFiles(packFolder, skipped, own, [&twin](const QString &name) {
+            return releases::isBaseFile(name) || name == twin;
+        });
+        if (!found)
+            return found.error();
+        // The rules name a file by its path below the pack; the user needs all of it.
+        const auto inPack = [&packFolder](const Error &error) {
+            return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + error.message, error.kind};
+        };
         // The earlier identity is replaced, unread.
-        if (file.name == identityPath)
-            continue;
-        auto bytes = releases::readBaseFile(file.path);
-        if (!bytes)
-            return bytes.error();
-        // Before the copies and the identity: both follow the packed texts.
-        if (translate && file.name.endsWith(QLatin1String(".mcfunction")))
-            bytes = translatedFunctionBytes(bytes.value(), translate);
-        (file.name == twin ? twins : base) << releases::PackFile{file.name, std::move(bytes).value()};
+        QVector<const FoundFile *> files;
+        files.reserve(found.value().size());
+        for (const FoundFile &file : found.value()) {
+            if (file.name != identityPath)
+                files << &file;
+        }
+        // The modifier names of every function file first, in path order, each
+        // file dropped once read; what was read is checked when it is read again.
+        std::sort(files.begin(), files.end(), [](const FoundFile *a, const FoundFile *b) { return a->name < b->name; });
+        releases::OverlayCopies copies;
+        QHash<QString, QPair<qint64, quint32>> named;  // size and CRC of each file read for its names
+        for (const FoundFile *file : files) {
+            if (file->name == twin || !file->name.endsWith(QLatin1String(".mcfunction")))
+                continue;
+            auto bytes = releases::readBaseFile(file->path);
+            if (!bytes)
+                return bytes.error();
+            // Before the copies and the identity: both follow the packed texts.
+            if (translate)
+                bytes = translatedFunctionBytes(bytes.value(), translate);
+            if (const Status s = copies.readNames(releases::PackFile{file->name, bytes.value()}); !s)
+                return inPack(s.error());
+            named.insert(file->name, {bytes.value().size(), checksum(bytes.value())});
+        }
+        // Then each file in the order of its UTF-8 name, for the identity: hashed,
+        // deflated and its copies made and deflated, then dropped. The copies are
+        // packed per overlay in the order of their base files, the twin's last.
+        const QVector<releases::ReleaseRange> ranges = releases::overlayRanges();
+        QHash<QString, QVector<QVector<DeflatedFile>>> copied;  // by base file
+        const auto copy = [&](const releases::PackFile &file) -> Status {
+            const auto made = copies.of(file);
+            if (!made)
+                return inPack(made.error());
+            QVector<QVector<DeflatedFile>> &into = copied[file.path];
+            into.resize(ranges.size());
+            for (int range = 0; range < ranges.size(); ++range) {
+                for (const releases::PackFile &overlay : made.value().at(range)) {
+                    if (const Status s = deflated(overlay.path, overlay.bytes, into[range]); !s)
+                        return s;
+                }
+            }
+            return success();
+        };
+        QVector<QPair<QByteArray, const FoundFile *>> byName;
+        byName.reserve(files.size());
+        for (const FoundFile *file : files)
+            byName.append({file->name.toUtf8(), file});
+        // By bytes, not by QString: UTF-16 order differs from UTF-8's beyond U+FFFF.
+        std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        PackIdentity hash;
+        bool twinMade = false;
+        for (const auto &[name, file] : byName) {
+            auto bytes = releases::readBaseFile(file->path);
+            if (!bytes)
+                return bytes.error();
+            if (translate && file->name.endsWith(QLatin1String(".mcfunction")))
+                bytes = translatedFunctionBytes(bytes.value(), translate);
+            const auto before = named.constFind(file->name);
+            if (before != named.cend()
+                && (before->first != bytes.value().size() || before->second != checksum(bytes.value())))
+                return Error{QCoreApplication::translate(
+                                 "Generation", "无法打包文件 %1：它在打包期间被改动了；请在它不再改动时重新生成")
+                                 .arg(quoted(file->path)),
+                             ErrorKind::Busy};
+            hash.add(name, bytes.value());
+            if (const Status s = deflated(file->name, bytes.value(), read); !s)
+                return s;
+            if (file->name == twin)
+                continue;
+            const releases::PackFile base{file->name, std::move(bytes).value()};
+            if (const Status s = copy(base); !s)
+                return s;
+            if (!releases::isTick(base.path))
+                continue;
+            const auto made = releases::twinOf(base);
+            if (!made)
+                return inPack(made.error());
+            if (const Status s = copy(made.value()); !s)
+                return s;
+            twinMade = true;
+        }
+        identityBytes = identityFunction(hash.result());
+        if (const Status s = copy(releases::PackFile{identityPath, identityBytes}); !s)
+            return s;
+        if (const Status s = deflated(identityPath, identityBytes, read); !s)
+            return s;
+        QStringList sources = copied.keys();
+        sources.removeAll(twin);
+        std::sort(sources.begin(), sources.end());
+        if (twinMade)
+            sources << twin;
+        for (int range = 0; range < ranges.size(); ++range) {
+            for (const QString &source : sources)
+                added << copied.value(source).at(range);
+        }
     }
-    const int identity = packIdentity(base + twins);
-    base << releases::PackFile{identityPath, identityFunction(identity)};
-    std::sort(base.begin(), base.end(),
-              [](const releases::PackFile &a, const releases::PackFile &b) { return a.path < b.path; });
-    const auto overlays = releases::overlayFiles(packFolder, base);
-    if (!overlays)
-        return overlays.error();
     // In the folder before the archive's walk, which must find it there; the
     // archive packs these bytes, not whatever the folder holds by then.
     const QString identityFile = below(packFolder, identityPath);
     const QString identityName = QFileInfo(identityFile).fileName();
     removeStaleTemporaries(QFileInfo(identityFile).path(),
                            [&identityName](const QString &replaced) { return replaced == identityName; });
-    if (const Status wrote = writeTextFile(identityFile, QString::fromUtf8(identityFunction(identity))); !wrote)
+    if (const Status wrote = writeTextFile(identityFile, QString::fromUtf8(identityBytes)); !wrote)
         return wrote;
     if (written)
         *written << identityPath;
-    read.reserve(read.size() + base.size() + twins.size());
-    for (QVector<releases::PackFile> *files : {&base, &twins}) {
-        for (releases::PackFile &file : *files)
-            read << ArchiveFile{file.path, std::move(file.bytes)};
-    }
-    added.reserve(added.size() + overlays.value().size());
-    for (const releases::PackFile &file : overlays.value())
-        added << ArchiveFile{file.path, file.bytes};
     if (derived)
         derived();
-    return packArchive(packFolder, archivePath, skipped, added, read, own);
+    return packArchive(packFolder, archivePath, skipped, contents, added, read, own);
 }
 
 QString archiveName(const Number &level)
@@ -249,7 +342,12 @@ Result<std::unique_ptr<Generation>> Generation::begin(const QString &baseFolder)
             return lockFailed(baseFolder, generation->m_lock, state);
         QThread::msleep(20);
     }
-    removeStaleTemporaries(baseFolder, [](const QString &name) { return isArchiveName(name) || name == kLockName; },
+    removeStaleTemporaries(baseFolder,
+                           [](const QString &name) {
+                               const bool deflated = name.endsWith(QLatin1String(kDeflatedSuffix));
+                               return isArchiveName(deflated ? name.chopped(int(std::strlen(kDeflatedSuffix))) : name)
+                                   || name == kLockName;
+                           },
                            {kLockName});
     return generation;
 }

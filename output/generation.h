@@ -25,8 +25,11 @@ QString templatePackFolder(const QString &baseFolder);
 // anew from the pack's files as they now are; an overlay folder standing in
 // the pack is left out. A pack.mcmeta that does not declare the overlays, or
 // a file the release rules cannot convert, fails before the archive is begun.
-// The files are read once, for the copies and the archive alike; `derived`,
-// when given, is called between the two (the tests change the pack there).
+// Each file is read, its copies made and all of them deflated, then dropped,
+// so that memory follows the largest file, not the pack; the archive packs
+// those bytes (a function file is read once before, for the modifier names,
+// and must read the same). `derived`, when given, is called before the
+// archive is begun (the tests change the pack there).
 // The identity file is written into the folder from the files read, before the
 // archive is begun (its path below the pack goes to `written`, when given):
 // the folder and the archive hold the same one. With `translate`, the

@@ -3,6 +3,7 @@
 #include "releases/releaserules.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QVector>
 
 // Which archive a world's run was begun by. The pack records the identity of
@@ -15,6 +16,18 @@ namespace generate {
 // its size in decimal, a NUL and its bytes; the identity file itself is none
 // of them. Only bytes and names go in, so every platform gives the same.
 int packIdentity(const QVector<releases::PackFile> &files);
+
+// The same identity, the files given one at a time in the order of their
+// UTF-8 names, so that none need be held.
+class PackIdentity {
+public:
+    PackIdentity();
+    void add(const QByteArray &name, const QByteArray &bytes);
+    int result();
+
+private:
+    QCryptographicHash m_hash;
+};
 
 // The identity file's bytes, as it is packed.
 QByteArray identityFunction(int identity);

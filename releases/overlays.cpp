@@ -31,7 +31,9 @@ struct CachedCopies {
     QByteArray ids;
     QVector<PackFile> copies;
 };
-constexpr qint64 kCacheLimit = 8 << 20;  // bytes of sources kept; past it the cache starts over
+// Bytes of sources kept; past it the cache starts over. A file larger than
+// that is never kept: its copies would outlast its packing.
+constexpr qint64 kCacheLimit = 4 << 20;
 
 QMutex g_cacheMutex;
 QHash<QString, CachedCopies> g_cache;
@@ -67,6 +69,10 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         from = range.format;
     }
     g_cachedBytes -= replaced;
+    if (file.bytes.size() > kCacheLimit) {
+        g_cache.remove(file.path);
+        return copies;
+    }
     if (g_cachedBytes + file.bytes.size() > kCacheLimit) {
         g_cache.clear();
         g_cachedBytes = 0;
@@ -150,18 +156,74 @@ QByteArray withLineFeeds(const QByteArray &bytes)
     return lines;
 }
 
+}  // namespace
+
+Status OverlayCopies::readNames(const PackFile &file)
+{
+    if (!file.path.endsWith(QLatin1String(".mcfunction")))
+        return success();
+    // Only a line with a modifier names one: the others are read as empty
+    // lines, so that a long file is never held as text and the lines keep
+    // their numbers. Line breaks are ASCII, so no UTF-8 sequence spans one.
+    static const QByteArray token(" modifier add ");
+    if (!file.bytes.contains(token))
+        return success();
+    // Every byte, and the lines as the game breaks them (a lone "\r" too).
+    const QByteArray lines = withLineFeeds(file.bytes);
+    QByteArray named;
+    for (int at = 0; at <= lines.size();) {
+        int end = lines.indexOf('\n', at);
+        if (end < 0)
+            end = lines.size();
+        const QByteArray line = QByteArray::fromRawData(lines.constData() + at, end - at);
+        if (line.contains(token))
+            named += line;
+        if (end < lines.size())
+            named += '\n';
+        at = end + 1;
+    }
+    return m_ids.read(QString::fromUtf8(named), file.path);
+}
+
+Result<QVector<PackFile>> OverlayCopies::every(const PackFile &file) const
+{
+    return overlayCopies(file, m_ids, m_ids.key());
+}
+
+Result<QVector<QVector<PackFile>>> OverlayCopies::of(const PackFile &file) const
+{
+    auto made = every(file);
+    if (!made)
+        return made.error();
+    // A source's copies stand at paths no other source's reach: each is
+    // weighed against its own base file and earlier copies alone.
+    const QVector<PackFile> own = file.path == twinPath() ? QVector<PackFile>{} : QVector<PackFile>{file};
+    made = differingCopies(own, made.value());
+    if (!made)
+        return made.error();
+    const QVector<ReleaseRange> ranges = overlayRanges();
+    QVector<QVector<PackFile>> copies(ranges.size());
+    for (PackFile &copy : made.value()) {
+        for (int range = 0; range < ranges.size(); ++range) {
+            if (copy.path.startsWith(QLatin1String(ranges.at(range).overlay) + QLatin1Char('/'))) {
+                copies[range] << std::move(copy);
+                break;
+            }
+        }
+    }
+    return copies;
+}
+
+namespace {
+
 // The twin, then the copies, overlay by overlay. Only those `kept` asks for
 // are held: each file's copies are weighed as they are made, so that the
 // copies no overlay holds never stand all at once.
 Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
 {
-    ModifierIds ids;
+    OverlayCopies maker;
     for (const PackFile &file : base) {
-        if (!file.path.endsWith(QLatin1String(".mcfunction")))
-            continue;
-        // Every byte, and the lines as the game breaks them (a lone "\r" too).
-        const QString text = QString::fromUtf8(withLineFeeds(file.bytes));
-        const Status read = ids.read(text, file.path);
+        const Status read = maker.readNames(file);
         if (!read)
             return read.error();
     }
@@ -177,21 +239,20 @@ Result<QVector<PackFile>> derive(const QVector<PackFile> &base, Copies kept)
         derived << twin.value();
         sources << twin.value();
     }
-    const QByteArray idsKey = ids.key();
     const QVector<ReleaseRange> ranges = overlayRanges();
     QVector<QVector<PackFile>> copies(ranges.size());  // per overlay, in the order of the sources
     for (const PackFile &source : sources) {
-        auto made = overlayCopies(source, ids, idsKey);
-        if (!made)
-            return made.error();
-        // A source's copies stand at paths no other source's reach: each is
-        // weighed against its own base file and earlier copies alone.
         if (kept == Copies::Differing) {
-            const QVector<PackFile> own = source.path == twinPath() ? QVector<PackFile>{} : QVector<PackFile>{source};
-            made = differingCopies(own, made.value());
+            auto made = maker.of(source);
             if (!made)
                 return made.error();
+            for (int range = 0; range < ranges.size(); ++range)
+                copies[range] << std::move(made.value()[range]);
+            continue;
         }
+        auto made = maker.every(source);
+        if (!made)
+            return made.error();
         for (PackFile &copy : made.value()) {
             for (int range = 0; range < ranges.size(); ++range) {
                 if (copy.path.startsWith(QLatin1String(ranges.at(range).overlay) + QLatin1Char('/'))) {

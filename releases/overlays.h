@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/result.h"
+#include "releases/modifierids.h"
 #include "releases/releaserules.h"
 
 #include <QByteArray>
@@ -44,6 +45,24 @@ enum class Copies { Differing, Every };
 // base and the earlier overlays give the releases of their overlay. A base
 // file not in `base` (the twin) counts as unknown, so its copies stay.
 Result<QVector<PackFile>> differingCopies(const QVector<PackFile> &base, const QVector<PackFile> &derived);
+
+// The copies the overlays hold, one base file at a time, so that a pack is
+// never held whole: the modifier names of every function file are read first,
+// in path order, then each file's copies are made from it alone, as
+// overlayFiles makes them.
+class OverlayCopies {
+public:
+    Status readNames(const PackFile &file);
+    // Per overlay, in overlayRanges() order: the copies of the file (a base
+    // file, or the twin) that differ from what the base and the earlier
+    // overlays give the releases of their overlay.
+    Result<QVector<QVector<PackFile>>> of(const PackFile &file) const;
+    // Every overlay's copy of the file, in overlayRanges() order.
+    Result<QVector<PackFile>> every(const PackFile &file) const;
+
+private:
+    ModifierIds m_ids;
+};
 
 // Every overlay's copy of the given base files (read from the pack folder)
 // that `copies` asks for, for the archive; the twin, which stands in the

@@ -246,6 +246,8 @@ private slots:
     void packsTheBytesTheCopiesCameFrom();
     void sameBytesDeflatedOnce_data();
     void sameBytesDeflatedOnce();
+    void deflatedContentsOncePerContent_data();
+    void deflatedContentsOncePerContent();
 
     void writeTextFile_data();
     void writeTextFile();
@@ -268,6 +270,51 @@ private:
 
 // Entries of the same bytes, read already or added, share one deflation:
 // each later one holds the first one's compressed bytes under its own headers.
+// Contents deflated ahead of the archive: one per distinct content, a match
+// of size and CRC compared byte for byte, and each entry reads back whole.
+void tst_Archive::deflatedContentsOncePerContent_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("same");
+    QByteArray large;
+    for (int i = 0; large.size() < (300 << 10); ++i)
+        large += "say line " + QByteArray::number(i * 7919 % 100003) + "\r\n";
+    QTest::newRow("same bytes") << QByteArray("say x") << QByteArray("say x") << true;
+    const QByteArray shared("say y");
+    QTest::newRow("one shared copy") << shared << shared << true;
+    QTest::newRow("same size and CRC, other bytes") << QByteArray("plumless") << QByteArray("buckeroo") << false;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("past a read buffer") << large << QByteArray(large) << true;
+    QTest::newRow("past a read buffer, last byte differs")
+        << large << QByteArray(large).append('x').remove(0, 1) << false;
+}
+
+void tst_Archive::deflatedContentsOncePerContent()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, same);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pack = dir.filePath(QStringLiteral("pack"));
+    QVERIFY(QDir().mkpath(pack));
+    const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
+    generate::DeflatedContents contents(archive);
+    const auto a = contents.add(first);
+    const auto b = contents.add(second);
+    QVERIFY(a && b);
+    QCOMPARE(a.value() == b.value(), same);
+    QCOMPARE(contents.size(), same ? 1 : 2);
+    const QVector<generate::DeflatedFile> added{{QStringLiteral("a"), a.value()}, {QStringLiteral("b"), b.value()}};
+    const Status packed = generate::packArchive(pack, archive, {}, contents, added, {});
+    QVERIFY2(packed.ok(), qPrintable(packed.error().message));
+    const testsupport::Archive read = testsupport::readArchive(archive);
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QCOMPARE(read.data(QStringLiteral("a")), first);
+    QCOMPARE(read.data(QStringLiteral("b")), second);
+}
+
 void tst_Archive::sameBytesDeflatedOnce_data()
 {
     QTest::addColumn<int>("size");  // of the shared content

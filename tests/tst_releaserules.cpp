@@ -72,6 +72,8 @@ private slots:
     void refusesWhatHasNoLaterForm_data();
     void refusesWhatHasNoLaterForm();
     void oneUuidNamesOneModifierPerAttribute();
+    void namesReadFromTheirLinesAlone_data();
+    void namesReadFromTheirLinesAlone();
     void addedLinesTakeTheFilesLineBreak_data();
     void addedLinesTakeTheFilesLineBreak();
     void twinGivesLastingWorkOnce_data();
@@ -335,6 +337,32 @@ void tst_ReleaseRules::oneUuidNamesOneModifierPerAttribute()
     QVERIFY2(clash.error().message.contains(QLatin1String("two.mcfunction"))
                  && clash.error().message.contains(QLatin1String("one.mcfunction")),
              qPrintable(clash.error().message));
+}
+
+// The names are read from the lines that add a modifier alone, as the whole
+// text gives them: the clash names the line as the game counts it.
+void tst_ReleaseRules::namesReadFromTheirLinesAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    const QByteArray a = "attribute @s generic.armor modifier add 1-2-3-4-5 A 1 add";
+    const QByteArray b = "attribute @s generic.armor modifier add 1-2-3-4-5 B 1 add";
+    QTest::newRow("LF") << a + "\nsay x\n" + b << QStringLiteral("第 3 行");
+    QTest::newRow("CR LF, an empty line") << a + "\r\n\r\nsay x\r\n" + b + "\r\n" << QStringLiteral("第 4 行");
+    QTest::newRow("lone CR") << "say x\r" + a + "\rsay y\r\r" + b << QStringLiteral("第 5 行");
+    QTest::newRow("invalid UTF-8 before") << "say \xff\xfe\n" + a + "\n\xc3\n" + b << QStringLiteral("第 4 行");
+}
+
+void tst_ReleaseRules::namesReadFromTheirLinesAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    generate::releases::OverlayCopies copies;
+    const Status read = copies.readNames(PackFile{QStringLiteral("data/x/functions/a.mcfunction"), bytes});
+    QVERIFY(!read);
+    QVERIFY2(read.error().message.contains(QStringLiteral("a.mcfunction ") + line), qPrintable(read.error().message));
+    QVERIFY(copies.readNames(PackFile{QStringLiteral("data/x/functions/b.mcfunction"), "say x\r\nsay y"}));
+    QVERIFY(copies.readNames(PackFile{QStringLiteral("data/x/functions/c.json"), bytes}));
 }
 
 void tst_ReleaseRules::addedLinesTakeTheFilesLineBreak_data()

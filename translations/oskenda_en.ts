@@ -433,6 +433,10 @@ Your contract level is </translation>
         <source>无法创建锁文件 %1：%2</source>
         <translation>Cannot create the lock file %1: %2</translation>
     </message>
+    <message>
+        <source>无法打包文件 %1：它在打包期间被改动了；请在它不再改动时重新生成</source>
+        <translation>Cannot pack the file %1: it changed while it was packed; generate again once it no longer changes</translation>
+    </message>
 </context>
 <context>
     <name>Install</name>
