@@ -222,30 +222,14 @@ public:
         }
         if (!flush())
             return false;
-        for (qint64 done = 0; done < size;) {
-#ifdef Q_OS_WIN
-            const auto n = positionedRead(m_fd, data + done, size_t(size - done), offset + done);
-#else
-            const ssize_t n = ::pread(m_fd, data + done, size_t(size - done), offset + done);
-#endif
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            // Cut short: the file holds less than was written to it.
-            const int error = n == 0 ? EIO : errno;
+        if (const int error = readAllAt(m_fd, data, size, offset); error != 0) {
             m_failure = cannotWriteArchive(m_archive, reason(error));
             zip_error_set(&m_error, ZIP_ER_READ, error);
             return false;
         }
         return true;
     }
-    const std::optional<Error> &failure() const
-    {
-        return m_failure;
-    }
+    const std::optional<Error> &failure() const { return m_failure; }
 
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
@@ -339,19 +323,7 @@ private:
 
     bool writeAt(const char *data, qint64 size, qint64 offset)
     {
-        for (qint64 done = 0; done < size;) {
-#ifdef Q_OS_WIN
-            const auto n = positionedWrite(m_fd, data + done, size_t(size - done), offset + done);
-#else
-            const ssize_t n = ::pwrite(m_fd, data + done, size_t(size - done), offset + done);
-#endif
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            const int error = n == 0 ? ENOSPC : errno;
+        if (const int error = writeAllAt(m_fd, data, size, offset); error != 0) {
             m_failure = cannotWriteArchive(m_archive, reason(error));
             zip_error_set(&m_error, ZIP_ER_WRITE, error);
             return false;
@@ -1306,22 +1278,7 @@ int DeflatedContents::readBack(qint64 offset, char *data, qint64 size) const
     }
     if (const int written = d->flush(); written != 0)
         return written;
-    for (qint64 done = 0; done < size;) {
-#ifdef Q_OS_WIN
-        const auto n = positionedRead(d->file.fd(), data + done, size_t(size - done), offset + done);
-#else
-        const ssize_t n = ::pread(d->file.fd(), data + done, size_t(size - done), offset + done);
-#endif
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // Cut short: the file holds less than was written to it.
-        return n == 0 ? EIO : errno;
-    }
-    return 0;
+    return readAllAt(d->file.fd(), data, size, offset);
 }
 
 }  // namespace generate

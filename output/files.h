@@ -22,6 +22,12 @@ using platform::kReadOnlyFile;
 
 // Writes the bytes to the open file from its current offset; 0 or the errno.
 int writeAll(int fd, const char *bytes, qint64 size);
+// Writes the bytes at the offset, the file's own offset untouched; 0, ENOSPC
+// where nothing more goes in, or the errno.
+int writeAllAt(int fd, const char *bytes, qint64 size, qint64 offset);
+// Reads that many bytes from the offset; 0, EIO where the file holds fewer,
+// or the errno.
+int readAllAt(int fd, char *bytes, qint64 size, qint64 offset);
 
 // The system's words for an errno, or ours for kFileInUse and kReadOnlyFile.
 QString errorReason(int error);

@@ -8,7 +8,49 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include "output/files_win.h"
+#else
+#include <unistd.h>
+#endif
+
 namespace generate {
+
+int writeAllAt(int fd, const char *bytes, qint64 size, qint64 offset)
+{
+    for (qint64 done = 0; done < size;) {
+#ifdef Q_OS_WIN
+        const auto n = positionedWrite(fd, bytes + done, size_t(size - done), offset + done);
+#else
+        const ssize_t n = ::pwrite(fd, bytes + done, size_t(size - done), offset + done);
+#endif
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            return ENOSPC;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int readAllAt(int fd, char *bytes, qint64 size, qint64 offset)
+{
+    for (qint64 done = 0; done < size;) {
+#ifdef Q_OS_WIN
+        const auto n = positionedRead(fd, bytes + done, size_t(size - done), offset + done);
+#else
+        const ssize_t n = ::pread(fd, bytes + done, size_t(size - done), offset + done);
+#endif
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            return EIO;  // cut short: the file holds less than was written to it
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
 
 QString errorReason(int error)
 {

@@ -1149,19 +1149,28 @@ def action_bar_steady(pack):
     return problems
 
 
+def player_out_with_items(world):
+    """Two players after a run's start, the second put out and holding a sword
+    and 30 experience: (world, host, player, its death count), or None where the
+    pack has no life limit."""
+    host, player = world.add_player("Steve"), world.add_player("Alex")
+    world.reload()
+    world.tick(3)
+    if not made_out(world, player):
+        return None
+    player.inventory, player.xp = ["minecraft:diamond_sword"], 30
+    return world, host, player, world.score(player.name, "death")
+
+
 def brought_back_keeps_everything(pack):
     """A player who was out keeps its items and experience, and the death that
     brings it back is not counted, whatever Keep Inventory says at its respawn."""
     problems = []
     for ending in ("function common:reapply", "function common:uninstall", "offline, then uninstall"):
-        world = World(pack)
-        host, player = world.add_player("Steve"), world.add_player("Alex")
-        world.reload()
-        world.tick(3)
-        if not made_out(world, player):
+        out = player_out_with_items(World(pack))
+        if not out:
             return []  # no life limit in this pack: nobody is ever out
-        player.inventory, player.xp = ["minecraft:diamond_sword"], 30
-        deaths = world.score(player.name, "death")
+        world, host, player, deaths = out
         if ending.startswith("offline"):
             world.leave(player)
             world.command("function common:uninstall", host)
@@ -1191,14 +1200,10 @@ def brought_back_while_loading(pack):
         read = pack_for_release(pack, release) or pack
         shown = ".".join(map(str, release))
         for ending in ("function common:reapply", "function common:uninstall"):
-            world = World(read, release=release)
-            host, player = world.add_player("Steve"), world.add_player("Alex")
-            world.reload()
-            world.tick(3)
-            if not made_out(world, player):
+            out = player_out_with_items(World(read, release=release))
+            if not out:
                 return []  # no life limit in this pack: nobody is ever out
-            player.inventory, player.xp = ["minecraft:diamond_sword"], 30
-            deaths = world.score(player.name, "death")
+            world, host, player, deaths = out
             world.leave(player)
             world.command(ending, host)
             # At worst its client never says it has loaded, and the game stops waiting.
