@@ -48,14 +48,6 @@ const QString kArchivePrefix = QStringLiteral("Oskenda");
 const QString kArchiveSuffix = QStringLiteral("by_Velmaro.zip");
 
 // The names archiveName gives, whatever the level.
-bool isArchiveName(const QString &name)
-{
-    if (!name.startsWith(kArchivePrefix) || !name.endsWith(kArchiveSuffix))
-        return false;
-    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
-    return integer.match(name.mid(kArchivePrefix.size(), name.size() - kArchivePrefix.size() - kArchiveSuffix.size()))
-        .hasMatch();
-}
 
 const QString kLockName = QStringLiteral(".oskenda-generation.lock");
 
@@ -125,6 +117,15 @@ OwnFiles ownFiles(const QString &baseFolder)
 }
 
 }  // namespace
+
+bool isArchiveName(const QString &name)
+{
+    if (!name.startsWith(kArchivePrefix) || !name.endsWith(kArchiveSuffix))
+        return false;
+    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+    return integer.match(name.mid(kArchivePrefix.size(), name.size() - kArchivePrefix.size() - kArchiveSuffix.size()))
+        .hasMatch();
+}
 
 QString templatePackFolder(const QString &baseFolder)
 {

@@ -42,6 +42,8 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath,
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".
 QString archiveName(const Number &level);
+// Whether a file name is one archiveName gives (any integer level).
+bool isArchiveName(const QString &name);
 QString archivePath(const QString &baseFolder, const Number &level);
 
 // "生成成功!\n您的合约等级为" + the level as the selection shows it.

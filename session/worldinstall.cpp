@@ -1,5 +1,6 @@
 #include "session/worldinstall.h"
 
+#include "output/generation.h"
 #include "session/session.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,8 @@ Result<QString> newestArchive(const QString &workingFolder)
             .entryInfoList({QStringLiteral("Oskenda*by_Velmaro.zip")}, QDir::Files | QDir::Hidden, QDir::Name);
     const QFileInfo *newest = nullptr;
     for (const QFileInfo &archive : archives) {
+        if (!generate::isArchiveName(archive.fileName()))
+            continue;
         if (!newest || archive.lastModified() > newest->lastModified())
             newest = &archive;
     }

@@ -2,6 +2,7 @@
 
 #include "layout/packlayout.h"
 #include "output/files.h"
+#include "output/generation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,12 +206,6 @@ Result<Content> contentOf(const QString &path)
 
 }  // namespace
 
-bool isArchiveOfThisToolName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^Oskenda-?[0-9]+by_Velmaro\\.zip$"));
-    return pattern.match(name).hasMatch();
-}
-
 Result<bool> isPackOfThisTool(const QString &path)
 {
     const auto content = contentOf(path);
@@ -237,7 +232,7 @@ QVector<PackOfThisTool> packsOfThisTool(const QString &datapacksFolder)
         const auto content = contentOf(pack.path);
         if (content && content.value() == Content::Ours) {
             packs << pack;
-        } else if (!pack.folder && isArchiveOfThisToolName(name) && (!content || content.value() == Content::NoZip)) {
+        } else if (!pack.folder && generate::isArchiveName(name) && (!content || content.value() == Content::NoZip)) {
             // Our name on a file no one can read as a zip: taken out and kept.
             // A readable zip of someone else's under our name is left alone.
             pack.damaged = true;

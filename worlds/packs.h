@@ -30,7 +30,4 @@ QVector<PackOfThisTool> packsOfThisTool(const QString &datapacksFolder);
 // of ours: false).
 Result<bool> isPackOfThisTool(const QString &path);
 
-// The names this tool gives its archives: "Oskenda" + an integer + "by_Velmaro.zip".
-bool isArchiveOfThisToolName(const QString &name);
-
 }  // namespace worlds
