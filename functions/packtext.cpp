@@ -96,14 +96,22 @@ QString translatedFunctionText(const QString &text, const PackTextTranslation &t
     return lines.join(QLatin1Char('\n'));
 }
 
-QByteArray translatedFunctionBytes(const QByteArray &bytes, const PackTextTranslation &translate)
+QByteArray translatedFunctionBytes(const QByteArray &bytes, const PackTextTranslation &translate, bool fileStart,
+                                   bool *wasText)
 {
+    if (wasText)
+        *wasText = true;
     if (!translate)
         return bytes;
-    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    // Only at the file's start is a byte-order mark no character.
+    QTextCodec::ConverterState state(fileStart ? QTextCodec::ConvertInvalidToNull
+                                               : QTextCodec::ConvertInvalidToNull | QTextCodec::IgnoreHeader);
     const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
+    if (state.invalidChars > 0) {
+        if (wasText)
+            *wasText = false;
         return bytes;
+    }
     const QString translated = translatedFunctionText(text, translate);
     return translated == text ? bytes : translated.toUtf8();
 }

@@ -19,6 +19,10 @@ using PackTextTranslation = std::function<QString(const QString &text)>;
 // and every other character stay as they are.
 QString translatedFunctionText(const QString &text, const PackTextTranslation &translate);
 // The same for a file's UTF-8 bytes; bytes that are no UTF-8 text stay as read.
-QByteArray translatedFunctionBytes(const QByteArray &bytes, const PackTextTranslation &translate);
+// For a piece of a file cut after a "\n", `fileStart` says whether it is the
+// first; `wasText` says whether the piece was UTF-8 text (a file is
+// translated only when all its pieces are).
+QByteArray translatedFunctionBytes(const QByteArray &bytes, const PackTextTranslation &translate, bool fileStart = true,
+                                   bool *wasText = nullptr);
 
 }  // namespace generate

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <zip.h>
 #include <zlib.h>
@@ -74,7 +77,10 @@ Reason zlibReason(int result)
 // error is not freed with it; the text is taken from a copy freed here.
 Reason reason(const zip_error_t *error)
 {
-    const bool memory = zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM;
+    // libzip 1.7 fails some of its own allocations without a word: a
+    // failure that names no error is one of those.
+    const bool memory = zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM
+        || zip_error_code_zip(error) == ZIP_ER_OK;
     zip_error_t copy;
     zip_error_init(&copy);
     zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
@@ -630,8 +636,7 @@ private:
         const DeflatedContents::Content &from = *m_entry->packed;
         const auto size = std::min<zip_uint64_t>(length, zip_uint64_t(from.compressedSize) - m_copiedAt);
         if (size > 0) {
-            if (const int error = m_deflated->readBack(from.offset + qint64(m_copiedAt), out, qint64(size));
-                error != 0) {
+            if (const int error = m_deflated->read(from, qint64(m_copiedAt), out, qint64(size)); error != 0) {
                 fail(cannotWriteArchive(m_deflated->archive(), reason(error)), ZIP_ER_READ, error);
                 return -1;
             }
@@ -1090,6 +1095,20 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
 constexpr int kRecent = 8;
 constexpr int kRecentLargest = 256 * 1024;
 
+namespace {
+
+struct Deflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+};
+
+}  // namespace
+
 struct DeflatedContents::State {
     QByteArray archive;
     Replacement file;
@@ -1099,6 +1118,10 @@ struct DeflatedContents::State {
     bool ready = false;
     QMultiHash<QPair<qint64, quint32>, int> known;  // by size and CRC, each match inflated to compare
     std::vector<Content> contents;
+    std::vector<std::vector<Piece>> pieces;
+    // Streams for deflated(), which threads call side by side.
+    QMutex idleMutex;
+    std::vector<std::unique_ptr<Deflater>> idle;
     std::vector<char> output;
     // The bytes from `end - pending.size()` on, not yet written: small
     // contents go to the file together.
@@ -1174,7 +1197,7 @@ Result<bool> DeflatedContents::holds(int index, const QByteArray &bytes) const
     for (;;) {
         if (in.avail_in == 0 && readAt < content.compressedSize) {
             const qint64 size = std::min<qint64>(qint64(compressed.size()), content.compressedSize - readAt);
-            if (const int error = readBack(content.offset + readAt, compressed.data(), size); error != 0)
+            if (const int error = read(content, readAt, compressed.data(), size); error != 0)
                 return cannotWriteArchive(d->archive, reason(error));
             readAt += size;
             in.next_in = reinterpret_cast<Bytef *>(compressed.data());
@@ -1197,32 +1220,193 @@ Result<bool> DeflatedContents::holds(int index, const QByteArray &bytes) const
     }
 }
 
+// The index of an earlier content that is the bytes, or -1.
+Result<int> DeflatedContents::known(const QByteArray &bytes, quint32 crc) const
+{
+    for (const auto &[held, index] : d->recent) {
+        if (held.constData() == bytes.constData() && held.size() == bytes.size())
+            return index;
+    }
+    const QPair<qint64, quint32> key{bytes.size(), crc};
+    for (auto found = d->known.constFind(key); found != d->known.cend() && found.key() == key; ++found) {
+        const auto same = holds(found.value(), bytes);
+        if (!same)
+            return same.error();
+        if (same.value())
+            return found.value();
+    }
+    return -1;
+}
+
+Status DeflatedContents::writeCompressed(const char *data, qint64 size)
+{
+    // Beside the archive: a killed run's is removed like the archive's
+    // temporary, which the name keeps apart.
+    if (!d->opened) {
+        if (const int created = d->file.open(d->archive + kDeflatedSuffix); created != 0)
+            return Error{QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2")
+                             .arg(shown(d->archive), reason(created).text),
+                         errorKind(created)};
+        d->opened = true;
+    }
+    if (d->pending.size() + size > kWriteBuffer) {
+        if (const int written = d->flush(); written != 0)
+            return written == ENOMEM ? outOfMemory() : cannotWriteArchive(d->archive, reason(written));
+    }
+    if (size > kWriteBuffer) {
+        if (const int written = writeAll(d->file.fd(), data, size); written != 0)
+            return written == ENOMEM ? outOfMemory() : cannotWriteArchive(d->archive, reason(written));
+    } else {
+        if (d->pending.capacity() < kWriteBuffer)
+            d->pending.reserve(kWriteBuffer);
+        d->pending.append(data, int(size));
+    }
+    d->end += size;
+    return success();
+}
+
+Result<int> DeflatedContents::addDeflated(const QByteArray &bytes, quint32 crc, const QByteArray &compressed)
+{
+    try {
+        const auto found = known(bytes, crc);
+        if (!found || found.value() >= 0)
+            return found;
+        Content content;
+        content.offset = d->end;
+        content.size = bytes.size();
+        content.crc = crc;
+        content.compressedSize = compressed.size();
+        if (const Status s = writeCompressed(compressed.constData(), compressed.size()); !s)
+            return s.error();
+        d->contents.push_back(content);
+        const int index = int(d->contents.size()) - 1;
+        d->known.insert({bytes.size(), crc}, index);
+        if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
+            d->recent.emplace_back(bytes, index);
+            if (d->recent.size() > kRecent)
+                d->recent.pop_front();
+        }
+        return index;
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+}
+
+Result<DeflatedContents::Piece> DeflatedContents::write(const QByteArray &compressed)
+{
+    try {
+        const Piece piece{d->end, compressed.size()};
+        if (const Status s = writeCompressed(compressed.constData(), compressed.size()); !s)
+            return s.error();
+        return piece;
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+}
+
+Result<QByteArray> DeflatedContents::deflated(const QByteArray &bytes, const QByteArray &before, bool last) const
+{
+    // Streams used again: setting one up costs more than deflating a small
+    // file. Not thread_local: a thread's destructor list can run out of memory.
+    std::unique_ptr<Deflater> taken;
+    {
+        const QMutexLocker locker(&d->idleMutex);
+        if (!d->idle.empty()) {
+            taken = std::move(d->idle.back());
+            d->idle.pop_back();
+        }
+    }
+    try {
+        if (!taken)
+            taken = std::make_unique<Deflater>();
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+    const auto giveBack = qScopeGuard([&] {
+        const QMutexLocker locker(&d->idleMutex);
+        try {
+            d->idle.push_back(std::move(taken));
+        } catch (const std::bad_alloc &) {
+        }
+    });
+    Deflater &deflater = *taken;
+    z_stream &stream = deflater.stream;
+    const int ready = deflater.ready
+        ? deflateReset(&stream)
+        : deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    if (ready != Z_OK)
+        return ready == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(ready));
+    deflater.ready = true;
+    if (!before.isEmpty()) {
+        const int window = std::min(before.size(), 1 << MAX_WBITS);
+        const int set = deflateSetDictionary(
+            &stream, reinterpret_cast<const Bytef *>(before.constData() + before.size() - window), uInt(window));
+        if (set != Z_OK)
+            return cannotWriteArchive(d->archive, zlibReason(set));
+    }
+    try {
+        // Room for all of it at once; a sync flush adds an empty block.
+        QByteArray out(int(deflateBound(&stream, uLong(bytes.size())) + 16), Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0)
+            return result == Z_MEM_ERROR
+                ? outOfMemory()
+                : cannotWriteArchive(d->archive, zlibReason(result == Z_OK ? Z_BUF_ERROR : result));
+        out.truncate(int(stream.total_out));
+        return out;
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
+}
+
+int DeflatedContents::addPieces(qint64 size, quint32 crc, std::vector<Piece> pieces)
+{
+    Content content;
+    content.size = size;
+    content.crc = crc;
+    for (const Piece &piece : pieces)
+        content.compressedSize += piece.size;
+    content.pieces = int(d->pieces.size());
+    d->pieces.push_back(std::move(pieces));
+    d->contents.push_back(content);
+    return int(d->contents.size()) - 1;
+}
+
+int DeflatedContents::read(const Content &content, qint64 at, char *data, qint64 size) const
+{
+    if (content.pieces < 0)
+        return readBack(content.offset + at, data, size);
+    for (const Piece &piece : d->pieces.at(size_t(content.pieces))) {
+        if (size == 0)
+            break;
+        if (at >= piece.size) {
+            at -= piece.size;
+            continue;
+        }
+        const qint64 part = std::min(size, piece.size - at);
+        if (const int error = readBack(piece.offset + at, data, part); error != 0)
+            return error;
+        data += part;
+        size -= part;
+        at = 0;
+    }
+    return size == 0 ? 0 : EIO;
+}
+
 Result<int> DeflatedContents::add(const QByteArray &bytes)
 {
     try {
-        for (const auto &[held, index] : d->recent) {
-            if (held.constData() == bytes.constData() && held.size() == bytes.size())
-                return index;
-        }
         const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
         const auto crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
         const QPair<qint64, quint32> key{bytes.size(), crc};
-        for (auto found = d->known.constFind(key); found != d->known.cend() && found.key() == key; ++found) {
-            const auto same = holds(found.value(), bytes);
-            if (!same)
-                return same.error();
-            if (same.value())
-                return found.value();
-        }
-        // Beside the archive: a killed run's is removed like the archive's
-        // temporary, which the name keeps apart.
-        if (!d->opened) {
-            if (const int created = d->file.open(d->archive + kDeflatedSuffix); created != 0)
-                return Error{QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2")
-                                 .arg(shown(d->archive), reason(created).text),
-                             errorKind(created)};
-            d->opened = true;
-        }
+        if (const auto found = known(bytes, crc); !found || found.value() >= 0)
+            return found;
+        if (const Status opened = writeCompressed(nullptr, 0); !opened)
+            return opened.error();
         // libzip's own deflate settings, so the bytes are those it would write.
         const int ready = d->ready
             ? deflateReset(&d->stream)

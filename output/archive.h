@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace generate {
 
@@ -73,6 +74,12 @@ public:
         qint64 compressedSize = 0;
         qint64 size = 0;
         quint32 crc = 0;
+        int pieces = -1;  // or its compressed bytes are in pieces, in order
+    };
+    // Compressed bytes in the temporary file.
+    struct Piece {
+        qint64 offset = 0;
+        qint64 size = 0;
     };
 
     explicit DeflatedContents(const QString &archivePath);
@@ -83,14 +90,32 @@ public:
     // The bytes' content, deflated now unless it was added before; the
     // failure names the archive.
     Result<int> add(const QByteArray &bytes);
+    // add() for bytes deflated already (raw deflate, as add() makes them),
+    // with their CRC: the compressed bytes are written unless the content
+    // was added before.
+    Result<int> addDeflated(const QByteArray &bytes, quint32 crc, const QByteArray &compressed);
+    // A content deflated piece by piece, each piece written as it comes:
+    // the pieces one raw deflate stream, in order, shared freely between
+    // contents. A content of pieces is never known again by its bytes.
+    Result<Piece> write(const QByteArray &compressed);
+    // The bytes raw-deflated as add() deflates them, on any thread: with the
+    // bytes that come before them in their content (their last 32 KiB are
+    // the dictionary), and unless `last` ending on a byte so that the next
+    // piece's deflated bytes follow.
+    Result<QByteArray> deflated(const QByteArray &bytes, const QByteArray &before, bool last) const;
+    int addPieces(qint64 size, quint32 crc, std::vector<Piece> pieces);
     const Content &content(int index) const;
     int size() const;
     // Its compressed bytes from the offset on; 0 or the errno.
     int readBack(qint64 offset, char *data, qint64 size) const;
+    // A content's compressed bytes from `at` on; 0 or the errno.
+    int read(const Content &content, qint64 at, char *data, qint64 size) const;
     QByteArray archive() const;
 
 private:
     Result<bool> holds(int index, const QByteArray &bytes) const;
+    Result<int> known(const QByteArray &bytes, quint32 crc) const;
+    Status writeCompressed(const char *data, qint64 size);
 
     struct State;
     std::unique_ptr<State> d;

@@ -8,6 +8,7 @@
 #include "output/archive.h"
 #include "output/files.h"
 #include "output/identity.h"
+#include "output/packcontents.h"
 #include "releases/overlays.h"
 
 #include <QCoreApplication>
@@ -175,119 +176,16 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     } else if (const Status s = deflated(QStringLiteral("pack.mcmeta"), folderMeta, read); !s) {
         return s;
     }
-    // The copies come from the files the archive's own walk finds, under the
-    // names it packs them by, links followed alike; they are packed as read.
-    // The twin is read too: the identity covers it.
-    const QString twin = releases::functionPath(QLatin1String(layout::kTwinFile));
     const QString identityPath = releases::functionPath(QLatin1String(layout::kIdentityFile));
-    // What the walk found and the copies' names are dropped before the archive is begun.
+    // What was read and made is dropped before the archive is begun.
     QByteArray identityBytes;
     {
-        const auto found = listArchiveFiles(packFolder, skipped, own, [&twin](const QString &name) {
-            return releases::isBaseFile(name) || name == twin;
-        });
-        if (!found)
-            return found.error();
-        // The rules name a file by its path below the pack; the user needs all of it.
-        const auto inPack = [&packFolder](const Error &error) {
-            return Error{QDir::toNativeSeparators(packFolder + QLatin1Char('/')) + error.message, error.kind};
-        };
-        // The earlier identity is replaced, unread.
-        QVector<const FoundFile *> files;
-        files.reserve(found.value().size());
-        for (const FoundFile &file : found.value()) {
-            if (file.name != identityPath)
-                files << &file;
-        }
-        // The modifier names of every function file first, in path order, each
-        // file dropped once read; what was read is checked when it is read again.
-        std::sort(files.begin(), files.end(), [](const FoundFile *a, const FoundFile *b) { return a->name < b->name; });
-        releases::OverlayCopies copies;
-        QHash<QString, QPair<qint64, quint32>> named;  // size and CRC of each file read for its names
-        for (const FoundFile *file : files) {
-            if (file->name == twin || !file->name.endsWith(QLatin1String(".mcfunction")))
-                continue;
-            auto bytes = releases::readBaseFile(file->path);
-            if (!bytes)
-                return bytes.error();
-            // Before the copies and the identity: both follow the packed texts.
-            if (translate)
-                bytes = translatedFunctionBytes(bytes.value(), translate);
-            if (const Status s = copies.readNames(releases::PackFile{file->name, bytes.value()}); !s)
-                return inPack(s.error());
-            named.insert(file->name, {bytes.value().size(), checksum(bytes.value())});
-        }
-        // Then each file in the order of its UTF-8 name, for the identity: hashed,
-        // deflated and its copies made and deflated, then dropped. The copies are
-        // packed per overlay in the order of their base files, the twin's last.
-        const QVector<releases::ReleaseRange> ranges = releases::overlayRanges();
-        QHash<QString, QVector<QVector<DeflatedFile>>> copied;  // by base file
-        const auto copy = [&](const releases::PackFile &file) -> Status {
-            const auto made = copies.of(file);
-            if (!made)
-                return inPack(made.error());
-            QVector<QVector<DeflatedFile>> &into = copied[file.path];
-            into.resize(ranges.size());
-            for (int range = 0; range < ranges.size(); ++range) {
-                for (const releases::PackFile &overlay : made.value().at(range)) {
-                    if (const Status s = deflated(overlay.path, overlay.bytes, into[range]); !s)
-                        return s;
-                }
-            }
-            return success();
-        };
-        QVector<QPair<QByteArray, const FoundFile *>> byName;
-        byName.reserve(files.size());
-        for (const FoundFile *file : files)
-            byName.append({file->name.toUtf8(), file});
-        // By bytes, not by QString: UTF-16 order differs from UTF-8's beyond U+FFFF.
-        std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        PackIdentity hash;
-        bool twinMade = false;
-        for (const auto &[name, file] : byName) {
-            auto bytes = releases::readBaseFile(file->path);
-            if (!bytes)
-                return bytes.error();
-            if (translate && file->name.endsWith(QLatin1String(".mcfunction")))
-                bytes = translatedFunctionBytes(bytes.value(), translate);
-            const auto before = named.constFind(file->name);
-            if (before != named.cend()
-                && (before->first != bytes.value().size() || before->second != checksum(bytes.value())))
-                return Error{QCoreApplication::translate(
-                                 "Generation", "无法打包文件 %1：它在打包期间被改动了；请在它不再改动时重新生成")
-                                 .arg(quoted(file->path)),
-                             ErrorKind::Busy};
-            hash.add(name, bytes.value());
-            if (const Status s = deflated(file->name, bytes.value(), read); !s)
-                return s;
-            if (file->name == twin)
-                continue;
-            const releases::PackFile base{file->name, std::move(bytes).value()};
-            if (const Status s = copy(base); !s)
-                return s;
-            if (!releases::isTick(base.path))
-                continue;
-            const auto made = releases::twinOf(base);
-            if (!made)
-                return inPack(made.error());
-            if (const Status s = copy(made.value()); !s)
-                return s;
-            twinMade = true;
-        }
-        identityBytes = identityFunction(hash.result());
-        if (const Status s = copy(releases::PackFile{identityPath, identityBytes}); !s)
+        PackContents made;
+        if (const Status s = deflatePackContents(packFolder, skipped, own, translate, contents, made); !s)
             return s;
-        if (const Status s = deflated(identityPath, identityBytes, read); !s)
-            return s;
-        QStringList sources = copied.keys();
-        sources.removeAll(twin);
-        std::sort(sources.begin(), sources.end());
-        if (twinMade)
-            sources << twin;
-        for (int range = 0; range < ranges.size(); ++range) {
-            for (const QString &source : sources)
-                added << copied.value(source).at(range);
-        }
+        read << made.read;
+        added << made.added;
+        identityBytes = made.identity;
     }
     // In the folder before the archive's walk, which must find it there; the
     // archive packs these bytes, not whatever the folder holds by then.

@@ -26,11 +26,16 @@ PackIdentity::PackIdentity() : m_hash(QCryptographicHash::Sha256)
 
 void PackIdentity::add(const QByteArray &name, const QByteArray &bytes)
 {
+    begin(name, bytes.size());
+    addPiece(bytes);
+}
+
+void PackIdentity::begin(const QByteArray &name, qint64 size)
+{
     m_hash.addData(name);
     m_hash.addData("\0", 1);
-    m_hash.addData(QByteArray::number(bytes.size()));
+    m_hash.addData(QByteArray::number(size));
     m_hash.addData("\0", 1);
-    m_hash.addData(bytes);
 }
 
 int PackIdentity::result()

@@ -23,6 +23,10 @@ class PackIdentity {
 public:
     PackIdentity();
     void add(const QByteArray &name, const QByteArray &bytes);
+    // add() for a file given piece by piece: its name and size, then its
+    // bytes in order.
+    void begin(const QByteArray &name, qint64 size);
+    void addPiece(const QByteArray &bytes) { m_hash.addData(bytes); }
     int result();
 
 private:

@@ -43,12 +43,13 @@ qint64 g_cachedBytes = 0;
 // rules of the earlier ranges are applied once.
 Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds &ids, const QByteArray &idsKey)
 {
-    const QMutexLocker locker(&g_cacheMutex);
-    const auto found = g_cache.constFind(file.path);
-    if (found != g_cache.cend() && found->bytes == file.bytes && found->ids == idsKey)
-        return found->copies;
-    // Taken now: starting over below frees the entry `found` points to.
-    const qint64 replaced = found != g_cache.cend() ? found->bytes.size() : 0;
+    {
+        const QMutexLocker locker(&g_cacheMutex);
+        const auto found = g_cache.constFind(file.path);
+        if (found != g_cache.cend() && found->bytes == file.bytes && found->ids == idsKey)
+            return found->copies;
+    }
+    // Made unlocked: files of one pack are converted side by side.
 
     // The twin's bytes are already those of the 1.17 rules.
     int from = file.path == twinPath() ? kTwinFormat : 0;
@@ -68,11 +69,13 @@ Result<QVector<PackFile>> overlayCopies(const PackFile &file, const ModifierIds 
         copies << std::move(copy).value();
         from = range.format;
     }
-    g_cachedBytes -= replaced;
-    if (file.bytes.size() > kCacheLimit) {
-        g_cache.remove(file.path);
-        return copies;
+    const QMutexLocker locker(&g_cacheMutex);
+    if (const auto found = g_cache.constFind(file.path); found != g_cache.cend()) {
+        g_cachedBytes -= found->bytes.size();
+        g_cache.erase(found);
     }
+    if (file.bytes.size() > kCacheLimit)
+        return copies;
     if (g_cachedBytes + file.bytes.size() > kCacheLimit) {
         g_cache.clear();
         g_cachedBytes = 0;
@@ -158,36 +161,61 @@ QByteArray withLineFeeds(const QByteArray &bytes)
 
 }  // namespace
 
-Status OverlayCopies::readNames(const PackFile &file)
+namespace {
+
+const QByteArray kModifierToken(" modifier add ");
+
+}  // namespace
+
+QByteArray OverlayCopies::namedLines(const QByteArray &piece)
 {
-    if (!file.path.endsWith(QLatin1String(".mcfunction")))
-        return success();
     // Only a line with a modifier names one: the others are read as empty
     // lines, so that a long file is never held as text and the lines keep
     // their numbers. Line breaks are ASCII, so no UTF-8 sequence spans one.
-    static const QByteArray token(" modifier add ");
-    if (!file.bytes.contains(token))
-        return success();
+    if (!piece.contains(kModifierToken))
+        return {};
     // Every byte, and the lines as the game breaks them (a lone "\r" too).
-    const QByteArray lines = withLineFeeds(file.bytes);
+    const QByteArray lines = withLineFeeds(piece);
     QByteArray named;
     for (int at = 0; at <= lines.size();) {
         int end = lines.indexOf('\n', at);
         if (end < 0)
             end = lines.size();
         const QByteArray line = QByteArray::fromRawData(lines.constData() + at, end - at);
-        if (line.contains(token))
+        if (line.contains(kModifierToken))
             named += line;
         if (end < lines.size())
             named += '\n';
         at = end + 1;
     }
-    return m_ids.read(QString::fromUtf8(named), file.path);
+    return named;
+}
+
+Status OverlayCopies::readNamed(const QByteArray &named, const QString &path)
+{
+    if (!named.contains(kModifierToken))
+        return success();
+    m_key.clear();
+    return m_ids.read(QString::fromUtf8(named), path);
+}
+
+Status OverlayCopies::readNames(const PackFile &file)
+{
+    if (!file.path.endsWith(QLatin1String(".mcfunction")))
+        return success();
+    return readNamed(namedLines(file.bytes), file.path);
+}
+
+const QByteArray &OverlayCopies::idsKey() const
+{
+    if (m_key.isNull())
+        m_key = m_ids.key();
+    return m_key;
 }
 
 Result<QVector<PackFile>> OverlayCopies::every(const PackFile &file) const
 {
-    return overlayCopies(file, m_ids, m_ids.key());
+    return overlayCopies(file, m_ids, idsKey());
 }
 
 Result<QVector<QVector<PackFile>>> OverlayCopies::of(const PackFile &file) const
@@ -308,6 +336,61 @@ Result<QByteArray> readWhole(const QString &path)
 }
 
 }  // namespace
+
+Status BasePieces::open(const QString &path)
+{
+    m_path = path;
+    m_file.setFileName(path);
+    m_read = 0;
+    m_atEnd = false;
+    m_carry.clear();
+    if (!m_file.open(QIODevice::ReadOnly))
+        return Error{QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(path, m_file.errorString()),
+                     ErrorKind::Io};
+    return checkSize(m_file.size());
+}
+
+Status BasePieces::checkSize(qint64 size) const
+{
+    if (size <= kLargestBaseFile)
+        return success();
+    return Error{
+        QCoreApplication::translate("Overlays", "文件 \"%1\" 有 %2 字节，超过 %3 字节：游戏载入不了这么大的文件")
+            .arg(m_path, QString::number(size), QString::number(kLargestBaseFile)),
+        ErrorKind::Input};
+}
+
+Result<QByteArray> BasePieces::next(qint64 about)
+{
+    QByteArray piece = std::move(m_carry);
+    m_carry.clear();
+    for (;;) {
+        const qint64 want = std::max<qint64>(about - piece.size(), 64 * 1024);
+        const qint64 at = piece.size();
+        piece.resize(int(std::min<qint64>(at + want, kLargestBaseFile + 1)));
+        const qint64 got = m_file.read(piece.data() + at, piece.size() - at);
+        if (got < 0)
+            return Error{
+                QCoreApplication::translate("Overlays", "无法读取文件 \"%1\"：%2").arg(m_path, m_file.errorString()),
+                ErrorKind::Io};
+        piece.resize(int(at + got));
+        m_read += got;
+        // Grown since it was opened.
+        if (const Status s = checkSize(m_read); !s)
+            return s.error();
+        m_atEnd = got == 0;
+        if (m_atEnd)
+            return piece;
+        if (piece.size() < about)
+            continue;
+        const int cut = piece.lastIndexOf('\n');
+        if (cut < 0)
+            continue;
+        m_carry = piece.mid(cut + 1);
+        piece.truncate(cut + 1);
+        return piece;
+    }
+}
 
 bool isBaseFile(const QString &path)
 {

@@ -5,6 +5,7 @@
 #include "releases/releaserules.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QVector>
 
@@ -27,6 +28,26 @@ Result<QVector<PackFile>> derivedFiles(const QVector<PackFile> &base);
 // files, JSON, files in folders that 1.21 renames), the derived ones left out,
 // sorted by path.
 Result<QVector<PackFile>> readBaseFiles(const QString &packFolder);
+
+// A base file read piece by piece, each cut after a "\n" (the last at the
+// file's end), with readBaseFile's checks: so that a large file is never held.
+class BasePieces {
+public:
+    Status open(const QString &path);
+    // About `about` bytes or more (to the next "\n"), or the rest.
+    Result<QByteArray> next(qint64 about);
+    // After next() gave the rest.
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    Status checkSize(qint64 size) const;
+
+    QString m_path;
+    QFile m_file;
+    QByteArray m_carry;
+    qint64 m_read = 0;
+    bool m_atEnd = false;
+};
 
 // Whether a path below the pack folder is one readBaseFiles reads.
 bool isBaseFile(const QString &path);
@@ -53,6 +74,14 @@ Result<QVector<PackFile>> differingCopies(const QVector<PackFile> &base, const Q
 class OverlayCopies {
 public:
     Status readNames(const PackFile &file);
+    // readNames in two steps, for a file read piece by piece (each cut after
+    // a "\n"): the lines of each piece that may name a modifier, with the
+    // others' line breaks; then, the pieces' joined, read as the file's.
+    static QByteArray namedLines(const QByteArray &piece);
+    Status readNamed(const QByteArray &named, const QString &path);
+    const ModifierIds &ids() const { return m_ids; }
+    // Equal for two packs exactly when their modifier ids are.
+    const QByteArray &idsKey() const;
     // Per overlay, in overlayRanges() order: the copies of the file (a base
     // file, or the twin) that differ from what the base and the earlier
     // overlays give the releases of their overlay.
@@ -62,6 +91,7 @@ public:
 
 private:
     ModifierIds m_ids;
+    mutable QByteArray m_key;
 };
 
 // Every overlay's copy of the given base files (read from the pack folder)

@@ -65,11 +65,31 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 // own line break.
 Result<QByteArray> convertFunctionBytes(const QByteArray &bytes, int format, const ModifierIds &ids, int from)
 {
+    return convertFunctionPiece(bytes, format, ids, from, 1, true);
+}
+
+QString pathFor(const QString &path, int format)
+{
+    QString renamed = path;
+    for (const FileRule &rule : fileRules()) {
+        if (rule.format > format)
+            break;
+        if (rule.rename && appliesTo(rule, path))
+            renamed = rule.rename(path, rule);
+    }
+    return renamed;
+}
+
+}  // namespace
+
+Result<QByteArray> convertFunctionPiece(const QByteArray &bytes, int format, const ModifierIds &ids, int from,
+                                        int firstLine, bool fileStart)
+{
     if (!anyRuleMayApply(bytes, format, from))
         return bytes;
     QByteArray out;
     out.reserve(bytes.size());
-    int number = 1;
+    int number = firstLine;
     for (int at = 0;; ++number) {
         int end = at;
         while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
@@ -84,7 +104,7 @@ Result<QByteArray> convertFunctionBytes(const QByteArray &bytes, int format, con
             out.append(line.constData(), line.size());
         } else {
             // QString drops a leading mark; the bytes keep it.
-            const int mark = at == 0 && line.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+            const int mark = fileStart && at == 0 && line.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
             const QString text = QString::fromUtf8(line.constData() + mark, line.size() - mark);
             auto converted = convertLine(text, format, ids, from);
             if (!converted)
@@ -106,19 +126,16 @@ Result<QByteArray> convertFunctionBytes(const QByteArray &bytes, int format, con
     }
 }
 
-QString pathFor(const QString &path, int format)
+bool convertsByPieces(const QString &path)
 {
-    QString renamed = path;
+    if (!path.endsWith(QLatin1String(".mcfunction")))
+        return false;
     for (const FileRule &rule : fileRules()) {
-        if (rule.format > format)
-            break;
-        if (rule.rename && appliesTo(rule, path))
-            renamed = rule.rename(path, rule);
+        if (rule.rewrite && appliesTo(rule, path))
+            return false;
     }
-    return renamed;
+    return true;
 }
-
-}  // namespace
 
 Result<QString> convertLine(const QString &line, int format, const ModifierIds &ids, int from)
 {

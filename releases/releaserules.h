@@ -63,6 +63,16 @@ Result<QString> convertLine(const QString &line, int format, const ModifierIds &
 // every byte of the lines it does not rewrite.
 Result<QString> convertFunction(const QString &text, int format, const ModifierIds &ids, int from = 0);
 
+// convertFunction on the bytes of one piece of a function file that begins
+// at a line: its first line is number `firstLine` of the file, and only at
+// the file's start is a byte-order mark kept apart. A file cut after a "\n"
+// converts piece by piece to exactly what it converts to whole.
+Result<QByteArray> convertFunctionPiece(const QByteArray &bytes, int format, const ModifierIds &ids, int from,
+                                        int firstLine, bool fileStart);
+// Whether convertFile changes the file's bytes by its lines alone (a function
+// file no file rule rewrites), so that it may be converted piece by piece.
+bool convertsByPieces(const QString &path);
+
 // A file of the pack below its folder ("data/common/functions/tick.mcfunction")
 // as `format` reads it: its path, and its text. With `from`, the bytes are
 // already those of that format; the path is always the 1.16 one.
