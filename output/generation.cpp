@@ -20,8 +20,6 @@
 #include <QSysInfo>
 #include <QThread>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -29,11 +27,6 @@
 namespace generate {
 
 namespace {
-
-quint32 checksum(const QByteArray &bytes)
-{
-    return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
-}
 
 QString below(const QString &baseFolder, const QString &relative)
 {

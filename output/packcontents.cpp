@@ -46,6 +46,9 @@ constexpr qint64 kPiece = 512 * 1024;
 constexpr int kTail = 48 * 1024;
 // Bytes of the pack read and not yet taken back: what memory follows.
 constexpr qint64 kInFlight = 8 << 20;
+// Work handed to a thread at once.
+constexpr size_t kBatchSize = 32;
+constexpr qint64 kBatchBytes = 256 * 1024;
 
 quint32 crcOf(const QByteArray &bytes)
 {
@@ -94,14 +97,14 @@ public:
         slot->finish = [result, done = std::move(done)] { return done(**result); };
         m_slots.push_back(slot);
         m_bytes += bytes;
-        if (startWorker()) {
-            const QMutexLocker locker(&m_mutex);
-            m_queue.push_back(slot);
-            m_queued.wakeOne();
-        } else {
-            runSlot(*slot);
-        }
-        while (m_slots.size() > 4 * size_t(std::max(1, m_threads)) || (m_bytes > kInFlight && m_slots.size() > 1)) {
+        // Small work goes in batches: a thread woken per file costs more
+        // than the file.
+        m_batch.push_back(std::move(slot));
+        m_batchBytes += bytes;
+        if (m_batch.size() >= kBatchSize || m_batchBytes >= kBatchBytes)
+            dispatch();
+        while (m_slots.size() > 2 * kBatchSize * size_t(std::max(1, m_threads))
+               || (m_bytes > kInFlight && m_slots.size() > 1)) {
             if (const Status s = takeFront(); !s)
                 return s;
         }
@@ -188,38 +191,61 @@ private:
 #endif
     };
 
+    using Batch = std::vector<std::shared_ptr<Slot>>;
+
+    void dispatch()
+    {
+        if (m_batch.empty())
+            return;
+        Batch batch;
+        batch.swap(m_batch);
+        m_batchBytes = 0;
+        if (startWorker()) {
+            const QMutexLocker locker(&m_mutex);
+            m_queue.push_back(std::move(batch));
+            m_queued.wakeOne();
+        } else {
+            runBatch(batch);
+        }
+    }
+
     void serve()
     {
         for (;;) {
-            std::shared_ptr<Slot> slot;
+            Batch batch;
             {
                 QMutexLocker locker(&m_mutex);
                 while (m_queue.empty() && !m_stopping)
                     m_queued.wait(&m_mutex);
                 if (m_stopping)
                     return;
-                slot = std::move(m_queue.front());
+                batch = std::move(m_queue.front());
                 m_queue.pop_front();
             }
-            runSlot(*slot);
+            runBatch(batch);
         }
     }
 
-    void runSlot(Slot &slot)
+    void runBatch(const Batch &batch)
     {
-        try {
-            slot.work();
-        } catch (const std::bad_alloc &) {
-            slot.failed = true;
+        for (const std::shared_ptr<Slot> &slot : batch) {
+            try {
+                slot->work();
+            } catch (const std::bad_alloc &) {
+                slot->failed = true;
+            }
         }
         const QMutexLocker locker(&m_mutex);
-        slot.ready = true;
+        for (const std::shared_ptr<Slot> &slot : batch)
+            slot->ready = true;
         m_ready.wakeAll();
     }
 
     Status takeFront()
     {
         const std::shared_ptr<Slot> slot = m_slots.front();
+        if (std::find(m_batch.cbegin(), m_batch.cend(), slot) != m_batch.cend())
+            dispatch();
         {
             QMutexLocker locker(&m_mutex);
             while (!slot->ready)
@@ -236,7 +262,9 @@ private:
     QMutex m_mutex;
     QWaitCondition m_queued;
     QWaitCondition m_ready;
-    std::deque<std::shared_ptr<Slot>> m_queue;
+    std::deque<Batch> m_queue;
+    Batch m_batch;
+    qint64 m_batchBytes = 0;
     std::deque<std::shared_ptr<Slot>> m_slots;
     std::vector<std::unique_ptr<Worker>> m_workers;
     qint64 m_bytes = 0;
@@ -322,6 +350,8 @@ struct ConvertedPiece {
     std::vector<bool> changed;           // from the range before
     std::vector<QByteArray> bytes;       // of a file that is one piece, for the contents to know it
     std::vector<QByteArray> compressed;  // empty where the range before's deflated piece serves
+    // Of a file that is one piece: which copies the overlays hold.
+    std::optional<QVector<QVector<QPair<QString, int>>>> kept;
 };
 
 class Packer {
@@ -350,7 +380,9 @@ private:
     std::optional<Result<WholeFile>> whole(const FoundFile &file, qint64 size, bool onWorker) const;
     Result<ConvertedPiece> converted(const QString &name, const QByteArray &raw, bool translate, int firstLine,
                                      bool fileStart, bool last, const QByteArray &before, bool beforeFromStart) const;
-    Status copiesOf(const QString &name, const std::vector<int> &variants);
+    using Kept = QVector<QVector<QPair<QString, int>>>;  // per overlay: a copy's path, its variant
+    Result<Kept> keptCopies(const QString &name, const std::vector<int> &variants) const;
+    Status copiesOf(const QString &name, const Kept &kept, const std::vector<int> &indexes);
 
     const QString m_packFolder;
     const PackTextTranslation m_translate;
@@ -644,6 +676,15 @@ Result<ConvertedPiece> Packer::converted(const QString &name, const QByteArray &
             return compressed.error();
         out.compressed[i] = std::move(compressed).value();
     }
+    if (fileStart && last) {
+        std::vector<int> variantsOf(size_t(variants), 0);
+        for (size_t i = 1; i < variantsOf.size(); ++i)
+            variantsOf[i] = out.changed[i] ? int(i) : variantsOf[i - 1];
+        auto kept = keptCopies(name, variantsOf);
+        if (!kept)
+            return kept.error();
+        out.kept = std::move(kept).value();
+    }
     return out;
 }
 
@@ -721,7 +762,15 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name)
         if (first.size != state->sizes[0] || (m_named.contains(name) && first.crc != state->crcs[0]))
             return changedWhileRead(path);
         m_out.read << DeflatedFile{name, indexes[0]};
-        return copiesOf(name, indexes);
+        if (piece.kept)
+            return copiesOf(name, *piece.kept, indexes);
+        std::vector<int> variantsOf(size_t(variants), 0);
+        for (size_t i = 1; i < variantsOf.size(); ++i)
+            variantsOf[i] = state->changed[i] ? int(i) : variantsOf[i - 1];
+        const auto kept = keptCopies(name, variantsOf);
+        if (!kept)
+            return kept.error();
+        return copiesOf(name, kept.value(), indexes);
     };
     const auto convert = [this, name, translate](const QByteArray &raw, int firstLine, bool fileStart, bool last,
                                                  const QByteArray &before, bool beforeFromStart) {
@@ -775,12 +824,12 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name)
 }
 
 // The overlays' copies of a file converted piece by piece, as
-// OverlayCopies::of weighs them: `variants` gives the content of the base
-// (index 0) and of each range's copy.
-Status Packer::copiesOf(const QString &name, const std::vector<int> &variants)
+// OverlayCopies::of weighs them: `variants` tells the base (index 0) and each
+// range's copy apart, equal where their bytes are.
+Result<Packer::Kept> Packer::keptCopies(const QString &name, const std::vector<int> &variants) const
 {
     // Stand-ins for the bytes: the weighing compares them, nothing more.
-    const auto token = [](int content) { return QByteArray::number(content); };
+    const auto token = [](int variant) { return QByteArray::number(variant); };
     QVector<releases::PackFile> every;
     for (int range = 0; range < m_ranges.size(); ++range)
         every << releases::PackFile{releases::overlayPath(name, m_ranges.at(range)),
@@ -788,15 +837,26 @@ Status Packer::copiesOf(const QString &name, const std::vector<int> &variants)
     const auto kept = releases::differingCopies({releases::PackFile{name, token(variants.front())}}, every);
     if (!kept)
         return inPack(kept.error());
-    QVector<QVector<DeflatedFile>> &into = m_copied[name];
-    into.resize(m_ranges.size());
+    Kept copies(m_ranges.size());
     for (const releases::PackFile &copy : kept.value()) {
         for (int range = 0; range < m_ranges.size(); ++range) {
             if (copy.path.startsWith(QLatin1String(m_ranges.at(range).overlay) + QLatin1Char('/'))) {
-                into[range] << DeflatedFile{copy.path, copy.bytes.toInt()};
+                copies[range].append({copy.path, copy.bytes.toInt()});
                 break;
             }
         }
+    }
+    return copies;
+}
+
+// `indexes`: the contents of the variants.
+Status Packer::copiesOf(const QString &name, const Kept &kept, const std::vector<int> &indexes)
+{
+    QVector<QVector<DeflatedFile>> &into = m_copied[name];
+    into.resize(m_ranges.size());
+    for (int range = 0; range < kept.size(); ++range) {
+        for (const auto &[path, variant] : kept.at(range))
+            into[range] << DeflatedFile{path, indexes.at(size_t(variant))};
     }
     return success();
 }
