@@ -14,6 +14,8 @@ overlay entries.
 import argparse
 import json
 import os
+import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,6 +29,57 @@ def meta_without_overlays(archive):
         meta = json.loads(z.read('pack.mcmeta').decode('utf-8'))
     meta.pop('overlays', None)
     return meta
+
+
+def long_function_files(folder):
+    """Function files long enough to be read, converted and deflated in pieces:
+    lines that each range converts differently (a byte-order mark first, CR LF,
+    lone CRs, modifiers and their removal), and a file no range changes."""
+    functions = os.path.join(folder, 'workspace', 'datapack', 'data', 'player', 'functions')
+    os.makedirs(functions)
+    rng = random.Random(33)
+    lines = []
+    size = 0
+    i = 0
+    while size < 3 * 1024 * 1024:
+        kind = i % 6
+        if kind == 0:
+            line = 'execute as @e[type=zombie,limit=%d] run attribute @s minecraft:generic.max_health base set %d' % (
+                rng.randrange(1, 99), rng.randrange(1, 40))
+        elif kind == 1:
+            line = ('attribute @s minecraft:generic.movement_speed modifier add '
+                    '91aeaa56-376b-4498-935b-2f7f68070635 player_speed 0.%d multiply' % rng.randrange(1, 9))
+        elif kind == 2:
+            line = 'attribute @s minecraft:generic.movement_speed modifier remove 91aeaa56-376b-4498-935b-2f7f68070635'
+        elif kind == 3:
+            line = 'tellraw @a [{"text":"第 %d 行","color":"gold"}]' % i
+        elif kind == 4:
+            line = '# %d' % rng.randrange(1 << 30)
+        else:
+            line = 'scoreboard players add @a[scores={sec=%d..}] min %d' % (rng.randrange(60), rng.randrange(9))
+        ending = '\r\n' if i % 3 else ('\r' if i % 7 == 1 else '\n')
+        lines.append(line + ending)
+        size += len(line) + len(ending)
+        i += 1
+    with open(os.path.join(functions, 'long.mcfunction'), 'w', encoding='utf-8', newline='') as f:
+        f.write('\ufeff' + ''.join(lines))
+    with open(os.path.join(functions, 'same.mcfunction'), 'w', encoding='utf-8', newline='') as f:
+        f.write(''.join(line for line in lines if line.startswith('scoreboard')))
+
+
+def long_files_generated(cli, delivered, work):
+    """[(name, archive path)]: the delivered pack with long function files, in both languages."""
+    archives = []
+    for name, tokens in (('long-files', ['13']), ('long-files-english', ['--pack-language', 'en', '13'])):
+        folder = os.path.join(work, name)
+        shutil.copytree(delivered, folder)
+        long_function_files(folder)
+        run = subprocess.run([cli] + tokens + ['generate'], cwd=folder, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
+        if run.returncode != 0:
+            sys.exit('%s: exit status %d\n%s' % (name, run.returncode, run.stderr.decode(errors='replace')))
+        archives.append((name, os.path.join(folder, 'Oskenda3by_Velmaro.zip')))
+    return archives
 
 
 def compare(case, version, old, new):
@@ -61,7 +114,10 @@ def main():
     failures, compared = [], 0
     with tempfile.TemporaryDirectory() as work:
         languages = {case: tokens[1] for case, tokens in generations.SELECTIONS if tokens[:1] == ['--pack-language']}
-        for case, archive in generations.generate(args.cli, args.delivered, work):
+        languages['long-files-english'] = 'en'
+        cases = generations.generate(args.cli, args.delivered, work)
+        cases += long_files_generated(args.cli, args.delivered, work)
+        for case, archive in cases:
             reference = os.path.join(work, case + '-every-copy.zip')
             pack = os.path.join(os.path.dirname(archive), 'workspace', 'datapack')
             language = [languages[case]] if case in languages else []
