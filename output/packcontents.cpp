@@ -45,7 +45,7 @@ constexpr qint64 kPiece = 512 * 1024;
 // lines from here on, at least the 32 KiB deflate looks back.
 constexpr int kTail = 48 * 1024;
 // Bytes of the pack read and not yet taken back: what memory follows.
-constexpr qint64 kInFlight = 8 << 20;
+constexpr qint64 kInFlight = 4 << 20;
 // Work handed to a thread at once.
 constexpr size_t kBatchSize = 32;
 constexpr qint64 kBatchBytes = 256 * 1024;
