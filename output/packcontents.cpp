@@ -17,6 +17,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -374,15 +375,16 @@ private:
     bool translates(const QString &name) const { return m_translate && name.endsWith(QLatin1String(".mcfunction")); }
 
     Status readNames(const FoundFile &file);
-    Status pack(const FoundFile &file, const QByteArray &utf8Name);
-    Status packWhole(const FoundFile &file, const QByteArray &utf8Name);
-    Status packPieces(const FoundFile &file, const QByteArray &utf8Name);
+    Status pack(const FoundFile &file, const QByteArray &utf8Name, int rank);
+    Status packWhole(const FoundFile &file, const QByteArray &utf8Name, int rank);
+    Status packPieces(const FoundFile &file, const QByteArray &utf8Name, int rank);
+    void keep(int rank, int range, DeflatedFile copy) { m_copied[size_t(range)].push_back({rank, std::move(copy)}); }
     std::optional<Result<WholeFile>> whole(const FoundFile &file, qint64 size, bool onWorker) const;
     Result<ConvertedPiece> converted(const QString &name, const QByteArray &raw, bool translate, int firstLine,
                                      bool fileStart, bool last, const QByteArray &before, bool beforeFromStart) const;
     using Kept = QVector<QVector<QPair<QString, int>>>;  // per overlay: a copy's path, its variant
     Result<Kept> keptCopies(const QString &name, const std::vector<int> &variants) const;
-    Status copiesOf(const QString &name, const Kept &kept, const std::vector<int> &indexes);
+    Status copiesOf(int rank, const Kept &kept, const std::vector<int> &indexes);
 
     const QString m_packFolder;
     const PackTextTranslation m_translate;
@@ -392,9 +394,10 @@ private:
     const QString m_twin;
     releases::OverlayCopies m_copies;
     QHash<QString, Named> m_named;
-    QHash<QString, QVector<QVector<DeflatedFile>>> m_copied;  // by base file
+    // Per overlay, each copy with the rank of its base file in the order of
+    // their names (the twin's last), as the archive packs them.
+    std::vector<std::vector<std::pair<int, DeflatedFile>>> m_copied;
     PackIdentity m_identity;
-    bool m_twinMade = false;
     // Last: the work it runs reads all of the above.
     Pipeline m_pipeline;
 };
@@ -584,13 +587,13 @@ std::optional<Result<WholeFile>> Packer::whole(const FoundFile &file, qint64 siz
     return Result<WholeFile>(std::move(made));
 }
 
-Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name)
+Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name, int rank)
 {
     const QString name = file.name;
     const qint64 size = sizeOf(file.path);
     return m_pipeline.run<std::optional<Result<WholeFile>>>(
         size, [this, file, size] { return whole(file, size, true); },
-        [this, name, utf8Name, file, size](std::optional<Result<WholeFile>> &again) -> Status {
+        [this, name, utf8Name, file, size, rank](std::optional<Result<WholeFile>> &again) -> Status {
             if (!again)
                 again = whole(file, size, false);
             Result<WholeFile> &made = *again;
@@ -612,19 +615,14 @@ Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name)
             m_out.read << DeflatedFile{name, indexes.front()};
             if (made.value().twin)
                 return success();
-            const auto keep = [&](const QString &source, const WholeFile::Copies &copies) {
-                QVector<QVector<DeflatedFile>> &into = m_copied[source];
-                into.resize(m_ranges.size());
+            const auto keepAll = [&](int source, const WholeFile::Copies &copies) {
                 for (int range = 0; range < copies.size(); ++range) {
                     for (const auto &[copyPath, content] : copies.at(range))
-                        into[range] << DeflatedFile{copyPath, indexes.at(size_t(content))};
+                        keep(source, range, DeflatedFile{copyPath, indexes.at(size_t(content))});
                 }
             };
-            keep(name, made.value().copies);
-            if (!made.value().twinCopies.isEmpty()) {
-                keep(m_twin, made.value().twinCopies);
-                m_twinMade = true;
-            }
+            keepAll(rank, made.value().copies);
+            keepAll(INT_MAX, made.value().twinCopies);
             return success();
         });
 }
@@ -688,7 +686,7 @@ Result<ConvertedPiece> Packer::converted(const QString &name, const QByteArray &
     return out;
 }
 
-Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name)
+Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int rank)
 {
     const QString name = file.name;
     const auto named = m_named.constFind(name);
@@ -708,8 +706,8 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name)
     state->sizes.assign(size_t(variants), 0);
     state->crcs.assign(size_t(variants), 0);
     state->changed.assign(size_t(variants), false);
-    const auto take = [this, state, variants, name, utf8Name, first, path = file.path](Result<ConvertedPiece> &made,
-                                                                                       bool last) -> Status {
+    const auto take = [this, state, variants, name, utf8Name, first, rank,
+                       path = file.path](Result<ConvertedPiece> &made, bool last) -> Status {
         if (!made)
             return made.error();
         ConvertedPiece &piece = made.value();
@@ -763,14 +761,14 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name)
             return changedWhileRead(path);
         m_out.read << DeflatedFile{name, indexes[0]};
         if (piece.kept)
-            return copiesOf(name, *piece.kept, indexes);
+            return copiesOf(rank, *piece.kept, indexes);
         std::vector<int> variantsOf(size_t(variants), 0);
         for (size_t i = 1; i < variantsOf.size(); ++i)
             variantsOf[i] = state->changed[i] ? int(i) : variantsOf[i - 1];
         const auto kept = keptCopies(name, variantsOf);
         if (!kept)
             return kept.error();
-        return copiesOf(name, kept.value(), indexes);
+        return copiesOf(rank, kept.value(), indexes);
     };
     const auto convert = [this, name, translate](const QByteArray &raw, int firstLine, bool fileStart, bool last,
                                                  const QByteArray &before, bool beforeFromStart) {
@@ -850,22 +848,20 @@ Result<Packer::Kept> Packer::keptCopies(const QString &name, const std::vector<i
 }
 
 // `indexes`: the contents of the variants.
-Status Packer::copiesOf(const QString &name, const Kept &kept, const std::vector<int> &indexes)
+Status Packer::copiesOf(int rank, const Kept &kept, const std::vector<int> &indexes)
 {
-    QVector<QVector<DeflatedFile>> &into = m_copied[name];
-    into.resize(m_ranges.size());
     for (int range = 0; range < kept.size(); ++range) {
         for (const auto &[path, variant] : kept.at(range))
-            into[range] << DeflatedFile{path, indexes.at(size_t(variant))};
+            keep(rank, range, DeflatedFile{path, indexes.at(size_t(variant))});
     }
     return success();
 }
 
-Status Packer::pack(const FoundFile &file, const QByteArray &utf8Name)
+Status Packer::pack(const FoundFile &file, const QByteArray &utf8Name, int rank)
 {
     if (releases::convertsByPieces(file.name) && !releases::isTick(file.name) && file.name != m_twin)
-        return packPieces(file, utf8Name);
-    return packWhole(file, utf8Name);
+        return packPieces(file, utf8Name, rank);
+    return packWhole(file, utf8Name, rank);
 }
 
 Status Packer::run(const QString &packFolder, const QStringList &skipped, const OwnFiles &own)
@@ -898,16 +894,23 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
         return s;
     m_copies.idsKey();
     // Then each file in the order of its UTF-8 name, for the identity.
-    QVector<QPair<QByteArray, const FoundFile *>> byName;
-    byName.reserve(files.size());
-    for (const FoundFile *file : files)
-        byName.append({file->name.toUtf8(), file});
+    struct ByName {
+        QByteArray name;
+        const FoundFile *file;
+        int rank;  // in `files`
+    };
+    std::vector<ByName> byName;
+    byName.reserve(size_t(files.size()));
+    for (int rank = 0; rank < files.size(); ++rank)
+        byName.push_back({files.at(rank)->name.toUtf8(), files.at(rank), rank});
     // By bytes, not by QString: UTF-16 order differs from UTF-8's beyond U+FFFF.
-    std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[name, file] : byName) {
-        if (const Status s = pack(*file, name); !s)
+    std::sort(byName.begin(), byName.end(), [](const ByName &a, const ByName &b) { return a.name < b.name; });
+    m_copied.resize(size_t(m_ranges.size()));
+    for (const ByName &file : byName) {
+        if (const Status s = pack(*file.file, file.name, file.rank); !s)
             return s;
     }
+    byName = {};
     if (const Status s = m_pipeline.drain(); !s)
         return s;
 
@@ -915,29 +918,30 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
     const auto identityCopies = m_copies.of(releases::PackFile{identityPath, m_out.identity});
     if (!identityCopies)
         return inPack(identityCopies.error());
-    QVector<QVector<DeflatedFile>> &into = m_copied[identityPath];
-    into.resize(m_ranges.size());
+    // Among the others by its name: where it would stand in `files`.
+    const int identityRank =
+        int(std::lower_bound(files.cbegin(), files.cend(), identityPath,
+                             [](const FoundFile *file, const QString &name) { return file->name < name; })
+            - files.cbegin());
     for (int range = 0; range < m_ranges.size(); ++range) {
         for (const releases::PackFile &copy : identityCopies.value().at(range)) {
             const auto content = m_contents.add(copy.bytes);
             if (!content)
                 return content.error();
-            into[range] << DeflatedFile{copy.path, content.value()};
+            keep(identityRank, range, DeflatedFile{copy.path, content.value()});
         }
     }
     const auto identity = m_contents.add(m_out.identity);
     if (!identity)
         return identity.error();
     m_out.read << DeflatedFile{identityPath, identity.value()};
-    // The copies are packed per overlay in the order of their base files, the twin's last.
-    QStringList sources = m_copied.keys();
-    sources.removeAll(m_twin);
-    std::sort(sources.begin(), sources.end());
-    if (m_twinMade)
-        sources << m_twin;
-    for (int range = 0; range < m_ranges.size(); ++range) {
-        for (const QString &source : sources)
-            m_out.added << m_copied.value(source).at(range);
+    // The copies are packed per overlay in the order of their base files, the
+    // twin's last; a file's own in the order they were made.
+    for (std::vector<std::pair<int, DeflatedFile>> &copies : m_copied) {
+        std::stable_sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &[rank, copy] : copies)
+            m_out.added << std::move(copy);
+        copies = {};
     }
     return success();
 }
