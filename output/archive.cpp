@@ -623,6 +623,7 @@ struct DeflatedEntries {
     const DeflatedContents *contents = nullptr;
     const QVector<DeflatedFile> *added = nullptr;
     const QVector<DeflatedFile> *read = nullptr;
+    FileBatch *batch = nullptr;
 };
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
@@ -630,13 +631,13 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
             PackCounts *counts, const DeflatedEntries &deflated = {})
 {
     const QByteArray folder = withoutTrailingSlash(fileSystemName(dirpath));
-    Replacement replacement;
-    if (const int created = replacement.open(target); created != 0)
+    auto replacement = std::make_unique<Replacement>();
+    if (const int created = replacement->open(target); created != 0)
         return Error{
             QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created).text),
             errorKind(created)};
     Packer packer(folder, target);
-    packer.setFile(replacement.fd());
+    packer.setFile(replacement->fd());
     packer.setRead(read);
     if (deflated.contents)
         packer.setRead(deflated.contents, *deflated.read);
@@ -664,8 +665,13 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
     }
     if (const Status finished = packer.finish(); !finished)
         return finished;
-    if (const int committed = replacement.commit(); committed != 0)
-        return cannotWriteArchive(target, committed == EISDIR ? itIsAFolder() : reason(committed));
+    const auto failed = [target](int error) {
+        return cannotWriteArchive(target, error == EISDIR ? itIsAFolder() : reason(error));
+    };
+    if (deflated.batch)
+        deflated.batch->adopt(fromFileSystemName(target), std::move(replacement), failed);
+    else if (const int committed = replacement->commit(); committed != 0)
+        return failed(committed);
     if (counts)
         *counts = packer.counts();
     return success();
@@ -733,9 +739,10 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
 
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
                    const DeflatedContents &contents, const QVector<DeflatedFile> &added,
-                   const QVector<DeflatedFile> &read, const OwnFiles &own, PackCounts *counts)
+                   const QVector<DeflatedFile> &read, const OwnFiles &own, PackCounts *counts, FileBatch *batch)
 {
-    return packInto(dirpath, archivePath, skipped, {}, {}, own, counts, DeflatedEntries{&contents, &added, &read});
+    return packInto(dirpath, archivePath, skipped, {}, {}, own, counts,
+                    DeflatedEntries{&contents, &added, &read, batch});
 }
 
 constexpr int kRecent = 8;

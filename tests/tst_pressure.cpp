@@ -462,14 +462,16 @@ void tst_Pressure::packPastPlainZipEntryCount()
 
 void tst_Pressure::littleAddressSpace_data()
 {
-    QTest::addColumn<bool>("largeFile");  // else 70,000 empty files
-    QTest::addColumn<int>("marginMiB");   // address space beyond what start-up needs
+    QTest::addColumn<bool>("largeFile");  // else `files` empty files
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("marginMiB");  // address space beyond what start-up needs
     QTest::addColumn<bool>("succeeds");
 
     // The archive streams through a bounded buffer: the file's size does not matter.
-    QTest::newRow("48 MB file within 32 MiB more than start-up") << true << 32 << true;
-    // The entry list itself does not fit: a failure like any other, no crash.
-    QTest::newRow("70,000 files within 4 MiB more than start-up") << false << 4 << false;
+    QTest::newRow("48 MB file within 32 MiB more than start-up") << true << 0 << 32 << true;
+    // The entries' directory records alone do not fit (about 70 bytes each,
+    // where 70,000 fit in start-up's own slack): a failure like any other, no crash.
+    QTest::newRow("300,000 files within 2 MiB more than start-up") << false << 300000 << 2 << false;
 }
 
 void tst_Pressure::littleAddressSpace()
@@ -479,6 +481,7 @@ void tst_Pressure::littleAddressSpace()
           "the normal build runs this test");
 #endif
     QFETCH(bool, largeFile);
+    QFETCH(int, files);
     QFETCH(int, marginMiB);
     QFETCH(bool, succeeds);
 
@@ -489,7 +492,7 @@ void tst_Pressure::littleAddressSpace()
     if (largeFile)
         QVERIFY(writeBytes(f.base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
     else
-        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), 70000));
+        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), files));
     const QStringList before = listing(f.base.path());
 
     const Run run = f.generate(kFirst, QStringLiteral("ulimit -v %1").arg(startup + marginMiB * 1024));
@@ -659,9 +662,11 @@ void tst_Pressure::outOfMemorySaysOneThing_data()
         << QStringLiteral(OSKENDA_CLI) << 0 << -1024 << -1024 << QStringList{"oskenda-cli：内存不足"} << "13";
     QTest::newRow("window started without memory")
         << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"} << "--version";
-    // Memory runs out in libzip, in zlib, in a system call or in our code.
-    QTest::newRow("40,000 files at every limit up to 12 MiB above start-up")
-        << QStringLiteral(OSKENDA_CLI) << 40000 << 0 << 12 * 1024
+    // Memory runs out in zlib, in a system call or in our code. The archive
+    // holds some 70 bytes per entry: the line between too little and enough
+    // lies inside this range at 200,000 files (about 1.5 MiB above start-up).
+    QTest::newRow("200,000 files at every limit up to 4 MiB above start-up")
+        << QStringLiteral(OSKENDA_CLI) << 200000 << 0 << 4 * 1024
         << QStringList{"oskenda-cli：生成失败：内存不足", "oskenda-cli：内存不足"} << "13";
 }
 
