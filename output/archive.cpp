@@ -196,7 +196,16 @@ public:
     Packer(const Packer &) = delete;
     Packer &operator=(const Packer &) = delete;
 
-    void setFile(int fd) { m_zip.setFile(fd); }
+    void setFile(int fd)
+    {
+        m_zip.setFile(fd);
+        // Named as the deflated contents' temporary is, so that a killed run's
+        // is swept alike; never renamed, removed with the packer.
+        m_zip.setSpill([this] {
+            const int created = m_spill.open(m_archive + kDeflatedSuffix);
+            return created != 0 ? -created : m_spill.fd();
+        });
+    }
 
     // Files read already, by their entry names; each must be met by the walk.
     void setRead(const QVector<ArchiveFile> &read)
@@ -452,7 +461,8 @@ private:
     }
 
     QByteArray m_folder;
-    QByteArray m_archive;  // for messages
+    QByteArray m_archive;
+    Replacement m_spill;  // the central records past those held
     ZipWriter m_zip;
     // The first entry of each content known before packing.
     QHash<QByteArray, Written> m_contents;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr qint64 kBuffer = 1024 * 1024;
 constexpr size_t kCentralBlock = 256 * 1024;
+// 4 MiB, some 40,000 entries of the usual names; past them the records go
+// to the spill file.
+constexpr size_t kCentralHeld = 16;  // blocks
 constexpr qint64 kMax32 = 0xffffffff;
 constexpr qint64 kMaxEntries16 = 0xffff;
 // The largest input whose deflated form stays below 4 GiB however little it
@@ -237,18 +240,46 @@ int ZipWriter::end(const Sizes &sizes)
     put16(record + 30, quint16(extraSize));
     put32(record + 38, (m_mode & 0xffff) << 16);
     put32(record + 42, capped(m_headerAt));
-    appendCentral(record, sizeof record);
-    appendCentral(m_name.constData(), size_t(m_name.size()));
-    appendCentral(extra, size_t(extraSize));
+    int error = appendCentral(record, sizeof record);
+    if (error == 0)
+        error = appendCentral(m_name.constData(), size_t(m_name.size()));
+    if (error == 0)
+        error = appendCentral(extra, size_t(extraSize));
     ++m_entries;
-    return 0;
+    return error;
 }
 
-void ZipWriter::appendCentral(const char *data, size_t size)
+int ZipWriter::spillBlock(size_t used)
+{
+    const int written = writeAllAt(m_spill, m_central.back().get(), qint64(used), m_spilled);
+    m_spilled += qint64(used);
+    return written;
+}
+
+int ZipWriter::appendCentral(const char *data, size_t size)
 {
     while (size > 0) {
         if (m_central.empty() || m_lastUsed == kCentralBlock) {
-            m_central.emplace_back(new char[kCentralBlock]);
+            if (m_spill < 0 && m_central.size() == kCentralHeld && m_openSpill) {
+                const int opened = m_openSpill();
+                if (opened < 0)
+                    return -opened;
+                m_spill = opened;
+                for (size_t block = 0; block + 1 < m_central.size(); ++block) {
+                    const int written = writeAllAt(m_spill, m_central[block].get(), qint64(kCentralBlock), m_spilled);
+                    m_spilled += qint64(kCentralBlock);
+                    m_central[block].reset();
+                    if (written != 0)
+                        return written;
+                }
+                m_central.erase(m_central.begin(), m_central.end() - 1);
+            }
+            if (m_spill >= 0) {
+                if (const int written = spillBlock(m_lastUsed); written != 0)
+                    return written;
+            } else {
+                m_central.emplace_back(new char[kCentralBlock]);
+            }
             m_lastUsed = 0;
         }
         const size_t part = std::min(size, kCentralBlock - m_lastUsed);
@@ -258,16 +289,31 @@ void ZipWriter::appendCentral(const char *data, size_t size)
         data += part;
         size -= part;
     }
+    return 0;
 }
 
 int ZipWriter::finish()
 {
     const qint64 centralAt = m_position;
-    for (size_t block = 0; block < m_central.size(); ++block) {
-        const size_t used = block + 1 == m_central.size() ? m_lastUsed : kCentralBlock;
-        if (const int written = writeOut(m_central[block].get(), qint64(used)); written != 0)
+    if (m_spill >= 0) {
+        // Read back through the last block, now free.
+        if (const int written = spillBlock(m_lastUsed); written != 0)
             return written;
-        m_central[block].reset();
+        for (qint64 at = 0; at < m_spilled;) {
+            const qint64 size = std::min<qint64>(qint64(kCentralBlock), m_spilled - at);
+            if (const int read = readAllAt(m_spill, m_central.back().get(), size, at); read != 0)
+                return read;
+            if (const int written = writeOut(m_central.back().get(), size); written != 0)
+                return written;
+            at += size;
+        }
+    } else {
+        for (size_t block = 0; block < m_central.size(); ++block) {
+            const size_t used = block + 1 == m_central.size() ? m_lastUsed : kCentralBlock;
+            if (const int written = writeOut(m_central[block].get(), qint64(used)); written != 0)
+                return written;
+            m_central[block].reset();
+        }
     }
     m_central.clear();
     const bool zip64 = m_entries >= kMaxEntries16 || centralAt >= kMax32 || m_centralSize >= kMax32;

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace generate {
 // as it is added: its local header, its data, then its sizes and CRC patched
 // into the header where they were not known before. Of each entry only its
 // central directory record is held (46 bytes and its name), written after the
-// last entry with the end records; ZIP64 wherever a size, an offset or the
-// number of entries needs it. Our own rather than libzip's, which holds every
+// last entry with the end records (past a few MiB in a second file, so that
+// not even those grow with the pack); ZIP64 wherever a size, an offset or
+// the number of entries needs it. Our own rather than libzip's, which holds every
 // entry's structures, source and strings until it closes the archive: at
 // 300,000 entries that alone is hundreds of MiB.
 //
@@ -39,6 +41,9 @@ public:
     ZipWriter &operator=(const ZipWriter &) = delete;
 
     void setFile(int fd) { m_fd = fd; }
+    // Where the central records go once they outgrow memory: a file opened,
+    // readable and writable, when first needed; its descriptor or -errno.
+    void setSpill(std::function<int()> open) { m_openSpill = std::move(open); }
 
     // Begins an entry of deflated data. With `known`, its sizes and CRC go
     // into the header at once; otherwise `atMost` bounds its size, so that the
@@ -61,7 +66,8 @@ private:
     int writeOut(const char *data, qint64 size);
     int flush();
     int patch(qint64 offset, const char *data, qint64 size);
-    void appendCentral(const char *data, size_t size);
+    int appendCentral(const char *data, size_t size);
+    int spillBlock(size_t used);
 
     int m_fd = -1;
     QByteArray m_buffer;  // the bytes from m_bufferStart on
@@ -85,6 +91,10 @@ private:
     std::vector<std::unique_ptr<char[]>> m_central;
     size_t m_lastUsed = 0;
     qint64 m_centralSize = 0;
+    // Once spilled, the last block is the spill file's buffer.
+    std::function<int()> m_openSpill;
+    int m_spill = -1;
+    qint64 m_spilled = 0;
 };
 
 }  // namespace generate

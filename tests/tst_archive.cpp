@@ -997,38 +997,44 @@ void tst_Archive::localHeadersAgree()
 void tst_Archive::entryCountPastPlainEndRecord_data()
 {
     QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("folder");  // of every thousand files, %1 their number
     QTest::addColumn<bool>("zip64");
     // The plain end record counts up to 65,535, a number readers take for
     // "see the ZIP64 record": that many already go there.
-    QTest::newRow("65,534 entries: the plain end record") << 65534 << false;
-    QTest::newRow("65,535 entries: ZIP64 end records") << 65535 << true;
-    QTest::newRow("70,000 entries") << 70000 << true;
+    QTest::newRow("65,534 entries: the plain end record") << 65534 << "d%1" << false;
+    QTest::newRow("65,535 entries: ZIP64 end records") << 65535 << "d%1" << true;
+    // Past the 4 MiB of records held, the rest go through a temporary.
+    QTest::newRow("70,000 entries of long names") << 70000 << QString(60, QLatin1Char('x')) + "%1" << true;
 }
 
 void tst_Archive::entryCountPastPlainEndRecord()
 {
     QFETCH(int, files);
+    QFETCH(QString, folder);
     QFETCH(bool, zip64);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pack = dir.filePath(QStringLiteral("pack"));
     for (int i = 0; i < files; ++i) {
-        const QString folder = pack + QStringLiteral("/d%1").arg(i / 1000);
+        const QString below = pack + QLatin1Char('/') + folder.arg(i / 1000);
         if (i % 1000 == 0)
-            QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeBytes(folder + QStringLiteral("/f%1").arg(i), i % 3 == 0 ? QByteArray() : QByteArray::number(i)));
+            QVERIFY(QDir().mkpath(below));
+        QVERIFY(writeBytes(below + QStringLiteral("/f%1").arg(i), i % 3 == 0 ? QByteArray() : QByteArray::number(i)));
     }
     const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
     generate::PackCounts counts;
     const Status packed = generate::packArchive(pack, archive, {}, {}, {}, {}, &counts);
     QVERIFY2(packed.ok(), qPrintable(packed.error().message));
     QCOMPARE(counts.entries, files);
+    // The records held past memory went through a temporary, gone now.
+    QCOMPARE(folderListing(dir.path()),
+             (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
     const HeaderReport report = readHeaders(archive);
     QVERIFY2(report.problem.isEmpty(), qPrintable(report.problem));
     QCOMPARE(report.entries.size(), files);
     QCOMPARE(report.archive.value(QLatin1String("zip64")).toBool(), zip64);
     QCOMPARE(report.archive.value(QLatin1String("count")).toInt(), std::min(files, 0xffff));
-    QVERIFY(report.entries.contains(QStringLiteral("d%1/f%2").arg((files - 1) / 1000).arg(files - 1)));
+    QVERIFY(report.entries.contains(folder.arg((files - 1) / 1000) + QStringLiteral("/f%1").arg(files - 1)));
     // Info-ZIP's reader too, where the machine has it.
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     if (!unzip.isEmpty()) {

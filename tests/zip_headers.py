@@ -26,9 +26,14 @@ try:
                        "time": (i.date_time[3] << 11) | (i.date_time[4] << 5) | (i.date_time[5] // 2),
                        "date": ((i.date_time[0] - 1980) << 9) | (i.date_time[1] << 5) | i.date_time[2],
                        "crc": i.CRC, "csize": i.compress_size, "usize": i.file_size, "name": i.filename}
+            # Past 4 GiB only the central record holds the offset, and needs ZIP64 for it.
+            if not elen and i.extra:
+                del local["need"]
+                central = dict(central)
+                del central["need"]
             if local != central:
                 problems.append("%s: local %r, central %r" % (i.filename, local, central))
-            out["entries"][i.filename] = dict(central, madeBy=(i.create_system << 8) | i.create_version,
+            out["entries"][i.filename] = dict(central, need=i.extract_version, madeBy=(i.create_system << 8) | i.create_version,
                                               mode=i.external_attr >> 16, localExtra=elen, extra=len(i.extra))
     locator = len(data) - 22 - 20
     out["archive"] = {"count": struct.unpack("<H", data[-22 + 10:-22 + 12])[0],
