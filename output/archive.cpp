@@ -524,7 +524,7 @@ std::optional<QByteArray> realPath(const QByteArray &path)
 
 // Top-down and depth-first in the order the platform lists each folder:
 // a folder's files, then each subfolder's whole tree in turn. Each file is
-// checked here, before the archive exists, and read only when packed. A link
+// checked here, then packed at once, read only then. A link
 // to a folder outside the trees packed so far is entered like a subfolder,
 // its files named through the link (on Windows a link to a folder is never
 // entered). The folders and files of the top that `skipped` names are left
