@@ -53,11 +53,14 @@ TIME_TARGET = {"10k": 1.0, "100k": 1.0, "200MB": 1.5}
 MEMORY_TARGET_MIB = 64
 # What --check allows above start-up: a constant, a few times the largest file
 # (it is read, its copies made and deflated, then dropped) and, per file of the
-# pack, the directory records of its entries, which the archive holds until it
-# is closed. Holding the pack's files or their copies until then fails.
+# pack, what the generation holds of its entries' names until the archive is
+# written (the archive's own writer holds no more than 4 MiB of their records).
+# Holding the pack's files or their copies until then fails, and so does an
+# archive writer that holds every entry until it closes the archive (libzip's,
+# some 2.3 KiB a file at 100k).
 CHECK_MIB = 64
 CHECK_PER_LARGEST_BYTE = 3
-CHECK_PER_FILE_KIB = 3
+CHECK_PER_FILE_KIB = 1.5
 
 
 def command_line(rng, i):

@@ -1,6 +1,7 @@
 #include "output/archive.h"
 
 #include "output/files.h"
+#include "output/zipwriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -55,8 +55,8 @@ QString shown(const QByteArray &path)
     return QLatin1Char('"') + QDir::toNativeSeparators(fromFileSystemName(path)) + QLatin1Char('"');
 }
 
-// Memory may run out in libzip, in zlib, in a system call or in our own
-// code; each says so in its own words. The reason keeps the kind, so that
+// Memory may run out in zlib, in a system call or in our own code; each
+// says so in its own words. The reason keeps the kind, so that
 // the packing can fail with the one message for memory.
 struct Reason {
     QString text;
@@ -71,22 +71,6 @@ Reason reason(int error)
 Reason zlibReason(int result)
 {
     return Reason{QString::fromLatin1(zError(result)), result == Z_MEM_ERROR ? ErrorKind::Memory : ErrorKind::Io};
-}
-
-// zip_error_strerror keeps its text inside the error, and a kept source's
-// error is not freed with it; the text is taken from a copy freed here.
-Reason reason(const zip_error_t *error)
-{
-    // libzip 1.7 fails some of its own allocations without a word: a
-    // failure that names no error is one of those.
-    const bool memory = zip_error_code_zip(error) == ZIP_ER_MEMORY || zip_error_code_system(error) == ENOMEM
-        || zip_error_code_zip(error) == ZIP_ER_OK;
-    zip_error_t copy;
-    zip_error_init(&copy);
-    zip_error_set(&copy, zip_error_code_zip(error), zip_error_code_system(error));
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&copy));
-    zip_error_fini(&copy);
-    return Reason{text, memory ? ErrorKind::Memory : ErrorKind::Io};
 }
 
 Reason itIsAFolder()
@@ -129,7 +113,7 @@ Error changedWhilePacked(const QByteArray &path, const QString &how)
 }
 
 // seen: the size when opened, or what reading it gave.
-Error changedSize(const QByteArray &path, zip_uint64_t listed, zip_uint64_t seen, bool read)
+Error changedSize(const QByteArray &path, qint64 listed, qint64 seen, bool read)
 {
     return changedWhilePacked(path,
                               (read ? QCoreApplication::translate("Archive", "列出时 %1 字节，读到 %2 字节")
@@ -173,13 +157,13 @@ Error notUtf8(const QByteArray &path)
                  ErrorKind::Input};
 }
 
-// The format stores local time from 1980 to 2107; libzip clamps anything
-// outside without a word, so such a file is refused here instead.
+// The format stores local time from 1980 to 2107; the writer would clamp
+// anything outside without a word, so such a file is refused here instead.
 Status checkTime(const QByteArray &path, time_t mtime)
 {
     std::tm local{};
 #ifdef Q_OS_WIN
-    // The C runtime, which libzip asks too, knows no local time before 1970
+    // The C runtime, which the writer asks too, knows no local time before 1970
     // nor after 3000: such a time is outside the format either way.
     const int year = mtime < 0 ? 1969 : localtime_s(&local, &mtime) == 0 ? local.tm_year + 1900 : 3000;
 #else
@@ -197,207 +181,33 @@ Status checkTime(const QByteArray &path, time_t mtime)
                  ErrorKind::Input};
 }
 
-struct ArchiveDiscard {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using ArchiveHandle = std::unique_ptr<zip_t, ArchiveDiscard>;
-
-// The archive's side of libzip: a source that writes the temporary file
-// through one bounded buffer. libzip writes each entry's header, its data,
-// then seeks back to complete the header; inside the buffer that costs no
-// system call.
-class ArchiveOutput {
+// The pack's side: each entry written whole as it comes, in entry order,
+// so that nothing of it is held but its central directory record. A file is
+// read only when packed and deflated with one stream for all files, since
+// setting one up costs more than deflating a small file. An entry whose bytes
+// an earlier one holds (a copy the overlays leave as it was) is deflated
+// once: its data is that entry's compressed bytes, read back from the archive
+// written so far, under its own headers.
+class Packer {
 public:
-    explicit ArchiveOutput(QByteArray archive) : m_archive(std::move(archive)) { zip_error_init(&m_error); }
-    ~ArchiveOutput() { zip_error_fini(&m_error); }
-    ArchiveOutput(const ArchiveOutput &) = delete;
-    ArchiveOutput &operator=(const ArchiveOutput &) = delete;
-
-    void setFile(int fd) { m_fd = fd; }
-    qint64 size() const { return m_end; }
-    // Where libzip writes next: at an entry's first read, where its data begins.
-    qint64 position() const { return m_position; }
-
-    // Bytes written earlier, from the buffer or the file; false when the
-    // system fails, the failure kept.
-    bool readBack(qint64 offset, char *data, qint64 size)
-    {
-        if (offset >= m_bufferStart && offset + size <= m_bufferStart + m_buffered) {
-            std::memcpy(data, m_buffer.constData() + (offset - m_bufferStart), size_t(size));
-            return true;
-        }
-        if (!flush())
-            return false;
-        if (const int error = readAllAt(m_fd, data, size, offset); error != 0) {
-            m_failure = cannotWriteArchive(m_archive, reason(error));
-            zip_error_set(&m_error, ZIP_ER_READ, error);
-            return false;
-        }
-        return true;
-    }
-    const std::optional<Error> &failure() const { return m_failure; }
-
-    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        auto *output = static_cast<ArchiveOutput *>(state);
-        // No exception may cross libzip's C frames.
-        try {
-            return output->handle(data, length, command);
-        } catch (const std::bad_alloc &) {
-            // An empty message: saying more would need memory.
-            output->m_failure = Error{QString(), ErrorKind::Memory};
-            zip_error_set(&output->m_error, ZIP_ER_MEMORY, 0);
-            return -1;
-        }
-    }
-
-private:
-    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        switch (command) {
-        case ZIP_SOURCE_STAT:
-            // Nothing there yet: libzip starts a new archive.
-            zip_error_set(&m_error, ZIP_ER_READ, ENOENT);
-            return -1;
-        case ZIP_SOURCE_BEGIN_WRITE:
-            m_position = m_end = 0;
-            return 0;
-        case ZIP_SOURCE_WRITE:
-            return write(static_cast<const char *>(data), qint64(length)) ? zip_int64_t(length) : -1;
-        case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t at =
-                zip_source_seek_compute_offset(zip_uint64_t(m_position), zip_uint64_t(m_end), data, length, &m_error);
-            if (at < 0)
-                return -1;
-            m_position = at;
-            return 0;
-        }
-        case ZIP_SOURCE_TELL_WRITE:
-            return m_position;
-        case ZIP_SOURCE_COMMIT_WRITE:
-            return flush() ? 0 : -1;
-        case ZIP_SOURCE_ROLLBACK_WRITE:  // the caller removes the temporary file
-        case ZIP_SOURCE_REMOVE:          // an archive without entries: the caller writes it
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m_error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                                  ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-                                                  ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
-                                                  ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
-        default:
-            // Reading back: never asked for an archive begun anew.
-            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    // The buffer holds the bytes from m_bufferStart on, one run without gaps.
-    bool write(const char *data, qint64 size)
-    {
-        const bool outside = m_position < m_bufferStart || m_position > m_bufferStart + m_buffered;
-        if (m_buffered > 0 && (outside || m_position - m_bufferStart + size > kWriteBuffer) && !flush())
-            return false;
-        if (m_buffered == 0)
-            m_bufferStart = m_position;
-        if (size >= kWriteBuffer) {
-            if (!writeAt(data, size, m_position))
-                return false;
-        } else {
-            if (m_buffer.isEmpty())
-                m_buffer.resize(kWriteBuffer);
-            const qint64 at = m_position - m_bufferStart;
-            std::memcpy(m_buffer.data() + at, data, size_t(size));
-            m_buffered = std::max(m_buffered, at + size);
-        }
-        m_position += size;
-        m_end = std::max(m_end, m_position);
-        return true;
-    }
-
-    bool flush()
-    {
-        if (m_buffered == 0)
-            return true;
-        const bool written = writeAt(m_buffer.constData(), m_buffered, m_bufferStart);
-        m_buffered = 0;
-        return written;
-    }
-
-    bool writeAt(const char *data, qint64 size, qint64 offset)
-    {
-        if (const int error = writeAllAt(m_fd, data, size, offset); error != 0) {
-            m_failure = cannotWriteArchive(m_archive, reason(error));
-            zip_error_set(&m_error, ZIP_ER_WRITE, error);
-            return false;
-        }
-        return true;
-    }
-
-    QByteArray m_archive;  // for messages
-    int m_fd = -1;
-    QByteArray m_buffer;
-    qint64 m_bufferStart = 0;
-    qint64 m_buffered = 0;
-    qint64 m_position = 0;
-    qint64 m_end = 0;
-    zip_error_t m_error;
-    std::optional<Error> m_failure;
-};
-
-// The pack's side: every entry's source reads its file when libzip asks for
-// its data, in entry order, and deflates it into libzip's buffer with one
-// stream for all files, since setting one up costs more than deflating a
-// small file. libzip copies data that is compressed already as it is. An
-// entry whose bytes an earlier one holds (a copy the overlays leave as it
-// was) is deflated once: its data is that entry's compressed bytes, read
-// back from the archive written so far, under its own headers.
-class PackReader {
-    struct Entry;
-
-public:
-    explicit PackReader(QByteArray folder) : m_folder(std::move(folder)) { zip_error_init(&m_error); }
-    ~PackReader()
+    Packer(QByteArray folder, QByteArray archive) : m_folder(std::move(folder)), m_archive(std::move(archive)) {}
+    ~Packer()
     {
         if (m_streamReady)
             deflateEnd(&m_stream);
-        zip_error_fini(&m_error);
     }
-    PackReader(const PackReader &) = delete;
-    PackReader &operator=(const PackReader &) = delete;
+    Packer(const Packer &) = delete;
+    Packer &operator=(const Packer &) = delete;
 
-    void setArchive(zip_t *zip) { m_zip = zip; }
-    void setOutput(ArchiveOutput *output) { m_output = output; }
-
-    // Registers the file found by the walk as the next entry.
-    Status add(const QByteArray &name, const QByteArray &path, const platform::FileStatus &file)
+    void setFile(int fd)
     {
-        const auto failed = [&] {
-            const Reason why = reason(zip_get_error(m_zip));
-            return Error{QCoreApplication::translate("Archive", "无法打包文件 %1：%2").arg(shown(path), why.text),
-                         why.kind};
-        };
-        const struct timespec mtime {
-            time_t(file.modifiedSeconds), file.modifiedNanoseconds
-        };
-        const auto given = m_given.find(name);
-        const QByteArray *bytes = given == m_given.end() ? nullptr : given->second;
-        if (bytes)
-            m_given.erase(given);
-        const auto deflated = m_givenDeflated.find(name);
-        if (deflated != m_givenDeflated.end()) {
-            m_entries.push_back(Entry{this, 0, zip_uint64_t(deflated->second->size), mtime});
-            m_entries.back().packed = deflated->second;
-            m_givenDeflated.erase(deflated);
-            return addEntry(name, mtime.tv_sec, mode_t(S_IFREG | file.permissions), failed);
-        }
-        m_entries.push_back(
-            Entry{this, 0, bytes ? zip_uint64_t(bytes->size()) : zip_uint64_t(file.size), mtime, bytes});
-        matchContent(m_entries.back());
-        return addEntry(name, mtime.tv_sec, mode_t(S_IFREG | file.permissions), failed);
+        m_zip.setFile(fd);
+        // Named as the deflated contents' temporary is, so that a killed run's
+        // is swept alike; never renamed, removed with the packer.
+        m_zip.setSpill([this] {
+            const int created = m_spill.open(m_archive + kDeflatedSuffix);
+            return created != 0 ? -created : m_spill.fd();
+        });
     }
 
     // Files read already, by their entry names; each must be met by the walk.
@@ -406,374 +216,269 @@ public:
         for (const ArchiveFile &file : read)
             m_given.emplace(file.name.toUtf8(), &file.bytes);
     }
+    // Sorted indices rather than a map of names: a pack's every file may be
+    // among them.
     void setRead(const DeflatedContents *contents, const QVector<DeflatedFile> &read)
     {
         m_deflated = contents;
-        for (const DeflatedFile &file : read)
-            m_givenDeflated.emplace(file.name.toUtf8(), &contents->content(file.content));
+        m_readDeflated = &read;
+        m_readOrder.resize(size_t(read.size()));
+        for (int i = 0; i < read.size(); ++i)
+            m_readOrder[size_t(i)] = i;
+        std::stable_sort(m_readOrder.begin(), m_readOrder.end(),
+                         [&read](int a, int b) { return read.at(a).name < read.at(b).name; });
+        m_readMet.assign(m_readOrder.size(), false);
     }
     // One of them the walk did not meet, if any.
     std::optional<QByteArray> unmet() const
     {
-        if (!m_givenDeflated.empty())
-            return m_givenDeflated.begin()->first;
+        for (size_t i = 0; i < m_readOrder.size(); ++i) {
+            if (!m_readMet[i])
+                return m_readDeflated->at(m_readOrder[i]).name.toUtf8();
+        }
         return m_given.empty() ? std::nullopt : std::optional<QByteArray>(m_given.begin()->first);
     }
 
-    // Registers a deflated content as the next entry.
-    Status add(const QByteArray &name, const DeflatedContents::Content &content, time_t mtime,
-               const QByteArray &archive)
+    // Writes the file found by the walk as the next entry.
+    Status add(const QByteArray &name, const QByteArray &path, const platform::FileStatus &file)
     {
-        const auto failed = [&] {
-            const Reason why = reason(zip_get_error(m_zip));
-            return cannotWriteArchive(
-                archive,
-                Reason{QCoreApplication::translate("Archive", "%1：%2").arg(QString::fromUtf8(name), why.text),
-                       why.kind});
+        const struct timespec mtime {
+            time_t(file.modifiedSeconds), file.modifiedNanoseconds
         };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(content.size), timespec{mtime, 0}});
-        m_entries.back().packed = &content;
-        return addEntry(name, mtime, S_IFREG | 0644, failed);
+        const quint32 mode = quint32(S_IFREG | file.permissions);
+        if (const DeflatedContents::Content *content = givenDeflated(name))
+            return addDeflated(name, *content, mtime.tv_sec, mode);
+        const auto given = m_given.find(name);
+        if (given != m_given.end()) {
+            const QByteArray *bytes = given->second;
+            m_given.erase(given);
+            return addBytes(name, path, *bytes, mtime.tv_sec, mode);
+        }
+        return addFile(name, path, qint64(file.size), mtime, mode);
     }
 
-    // Registers bytes that no file holds as the next entry; they must stay
-    // where they are until the archive is closed.
-    Status add(const QByteArray &name, const QByteArray &bytes, time_t mtime, const QByteArray &archive)
+    // Writes a deflated content as the next entry.
+    Status add(const QByteArray &name, const DeflatedContents::Content &content, time_t mtime)
     {
-        const auto failed = [&] {
-            const Reason why = reason(zip_get_error(m_zip));
-            return cannotWriteArchive(
-                archive,
-                Reason{QCoreApplication::translate("Archive", "%1：%2").arg(QString::fromUtf8(name), why.text),
-                       why.kind});
-        };
-        m_entries.push_back(Entry{this, 0, zip_uint64_t(bytes.size()), timespec{mtime, 0}, &bytes});
-        matchContent(m_entries.back());
-        return addEntry(name, mtime, S_IFREG | 0644, failed);
+        return addDeflated(name, content, mtime, S_IFREG | 0644);
     }
 
-    bool empty() const { return m_entries.empty(); }
+    // Writes bytes that no file holds as the next entry.
+    Status add(const QByteArray &name, const QByteArray &bytes, time_t mtime)
+    {
+        return addBytes(name, m_folder + '/' + name, bytes, mtime, S_IFREG | 0644);
+    }
+
+    Status finish()
+    {
+        const int written = m_zip.finish();
+        return written == 0 ? success() : Status(writeFailed(written));
+    }
+
     PackCounts counts() const
     {
         PackCounts counts;
-        counts.entries = int(m_entries.size());
-        counts.deflated = int(std::count_if(m_entries.cbegin(), m_entries.cend(),
-                                            [](const Entry &e) { return !e.same && !e.packed; }))
-            + (m_deflated ? m_deflated->size() : 0);
+        counts.entries = int(m_zip.entries());
+        counts.deflated = m_deflatedHere + (m_deflated ? m_deflated->size() : 0);
         return counts;
     }
-    const std::optional<Error> &failure() const { return m_failure; }
 
 private:
-    // Bytes known before packing are matched against the earlier entries'
-    // (an empty file is not worth it).
-    void matchContent(Entry &entry)
+    // Where an earlier entry's compressed bytes are: all a copy needs of it.
+    struct Written {
+        qint64 dataStart = 0;
+        ZipWriter::Sizes sizes;
+    };
+
+    Error writeFailed(int error) const { return cannotWriteArchive(m_archive, reason(error)); }
+
+    const DeflatedContents::Content *givenDeflated(const QByteArray &name)
     {
-        if (!entry.bytes || entry.bytes->isEmpty())
-            return;
-        const auto found = m_contents.constFind(*entry.bytes);
-        if (found != m_contents.cend())
-            entry.same = *found;
-        else
-            m_contents.insert(*entry.bytes, &entry);
+        if (m_readOrder.empty())
+            return nullptr;
+        const QString wanted = QString::fromUtf8(name);
+        const auto &read = *m_readDeflated;
+        auto at = std::lower_bound(m_readOrder.cbegin(), m_readOrder.cend(), wanted,
+                                   [&read](int index, const QString &n) { return read.at(index).name < n; });
+        if (at == m_readOrder.cend() || read.at(*at).name != wanted)
+            return nullptr;
+        const DeflatedContents::Content *content = &m_deflated->content(read.at(*at).content);
+        // A name given twice is met once, as a map of names would hold it.
+        for (auto same = at; same != m_readOrder.cend() && read.at(*same).name == wanted; ++same)
+            m_readMet[size_t(same - m_readOrder.cbegin())] = true;
+        return content;
     }
 
-    template <typename Failed>
-    Status addEntry(const QByteArray &name, time_t mtime, mode_t mode, const Failed &failed)
+    Status addDeflated(const QByteArray &name, const DeflatedContents::Content &content, time_t mtime, quint32 mode)
     {
-        zip_source_t *source = zip_source_function(m_zip, &PackReader::callback, &m_entries.back());
-        if (!source)
-            return failed();
-        const zip_int64_t index = zip_file_add(m_zip, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return failed();
+        const ZipWriter::Sizes sizes{content.crc, content.compressedSize, content.size};
+        if (const int begun = m_zip.begin(name, mtime, mode, &sizes); begun != 0)
+            return writeFailed(begun);
+        for (qint64 at = 0; at < content.compressedSize;) {
+            const qint64 size = std::min<qint64>(kReadBuffer, content.compressedSize - at);
+            if (const int error = m_deflated->read(content, at, output(), size); error != 0)
+                return cannotWriteArchive(m_deflated->archive(), reason(error));
+            if (const int written = m_zip.write(output(), size); written != 0)
+                return writeFailed(written);
+            at += size;
         }
-        const auto entry = zip_uint64_t(index);
-        m_entries.back().index = entry;
-        // Deflate named on the entry too, so libzip never stores the data or
-        // compresses it again.
-        if (zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, 0) != 0
-            || zip_file_set_mtime(m_zip, entry, mtime, 0) != 0
-            || zip_file_set_external_attributes(m_zip, entry, 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode & 0xffff) << 16)
-                != 0)
-            return failed();
+        const int ended = m_zip.end(sizes);
+        return ended == 0 ? success() : Status(writeFailed(ended));
+    }
+
+    // Bytes known before packing are matched against the earlier entries'
+    // (an empty file is not worth it).
+    Status addBytes(const QByteArray &name, const QByteArray &path, const QByteArray &bytes, time_t mtime, quint32 mode)
+    {
+        const auto same = bytes.isEmpty() ? m_contents.cend() : m_contents.constFind(bytes);
+        if (same != m_contents.cend())
+            return addCopy(name, *same, mtime, mode);
+        if (const int begun = m_zip.begin(name, mtime, mode, nullptr, bytes.size()); begun != 0)
+            return writeFailed(begun);
+        const qint64 dataStart = m_zip.dataStart();
+        if (const Status s = startDeflate(path); !s)
+            return s;
+        if (const Status s = deflateChunk(bytes.constData(), bytes.size(), true, path); !s)
+            return s;
+        const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
+        const ZipWriter::Sizes sizes{quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size()))),
+                                     qint64(m_stream.total_out), bytes.size()};
+        if (const int ended = m_zip.end(sizes); ended != 0)
+            return writeFailed(ended);
+        ++m_deflatedHere;
+        if (!bytes.isEmpty())
+            m_contents.insert(bytes, Written{dataStart, sizes});
         return success();
     }
 
-    struct Entry {
-        PackReader *reader;
-        zip_uint64_t index;
-        zip_uint64_t size;  // as the walk found it
-        struct timespec mtime;
-        const QByteArray *bytes = nullptr;  // an added entry's, read in place of a file
-        // Deflated already: its data is copied from there.
-        const DeflatedContents::Content *packed = nullptr;
-        // The earlier entry of the same bytes, whose compressed data this one copies.
-        const Entry *same = nullptr;
-        // Once written: where its compressed data begins in the archive, how
-        // long it is, and the CRC of what it holds.
-        bool written = false;
-        zip_uint64_t dataStart = 0;
-        zip_uint64_t compressedSize = 0;
-        zip_uint32_t crc = 0;
-    };
-
-    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    Status addCopy(const QByteArray &name, const Written &from, time_t mtime, quint32 mode)
     {
-        auto &entry = *static_cast<Entry *>(state);
-        // No exception may cross libzip's C frames.
-        try {
-            return entry.reader->handle(entry, data, length, command);
-        } catch (const std::bad_alloc &) {
-            // An empty message: saying more would need memory.
-            entry.reader->m_failure = Error{QString(), ErrorKind::Memory};
-            zip_error_set(&entry.reader->m_error, ZIP_ER_MEMORY, 0);
-            return -1;
+        if (const int begun = m_zip.begin(name, mtime, mode, &from.sizes); begun != 0)
+            return writeFailed(begun);
+        for (qint64 at = 0; at < from.sizes.compressed;) {
+            const qint64 size = std::min<qint64>(kReadBuffer, from.sizes.compressed - at);
+            if (const int read = m_zip.readBack(from.dataStart + at, output(), size); read != 0)
+                return writeFailed(read);
+            if (const int written = m_zip.write(output(), size); written != 0)
+                return writeFailed(written);
+            at += size;
         }
+        const int ended = m_zip.end(from.sizes);
+        return ended == 0 ? success() : Status(writeFailed(ended));
     }
 
-    zip_int64_t handle(Entry &entry, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    // Opened only now, so that no more than one file of the pack is open;
+    // read up to the end, then held against what the walk saw: a file cut
+    // short or grown meanwhile would be packed as neither version.
+    Status addFile(const QByteArray &name, const QByteArray &path, qint64 listed, const struct timespec &mtime,
+                   quint32 mode)
     {
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            if (entry.packed) {
-                m_entry = &entry;
-                m_current = entry.index;
-                m_copiedAt = 0;
-                return 0;
-            }
-            return (entry.same ? openCopy(entry) : open(entry)) ? 0 : -1;
-        case ZIP_SOURCE_READ:
-            if (entry.packed)
-                return readDeflated(static_cast<char *>(data), length);
-            return entry.same ? readCopy(static_cast<char *>(data), length)
-                              : read(entry, static_cast<Bytef *>(data), length);
-        case ZIP_SOURCE_CLOSE:
-            m_file.close();
-            return 0;
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
-            if (!st)
-                return -1;
-            zip_stat_init(st);
-            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-            st->size = entry.size;
-            st->comp_method = ZIP_CM_DEFLATE;
-            st->encryption_method = ZIP_EM_NONE;
-            if (entry.packed) {
-                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
-                st->crc = entry.packed->crc;
-                st->comp_size = zip_uint64_t(entry.packed->compressedSize);
-            }
-            if (entry.same && entry.same->written) {
-                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
-                st->crc = entry.same->crc;
-                st->comp_size = entry.same->compressedSize;
-            }
-            // Once read, the file as it was read: libzip takes the CRC and the size from here.
-            if (!entry.same && !entry.packed && m_done && m_current == entry.index) {
-                st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
-                st->size = m_read;
-                st->crc = zip_uint32_t(m_crc);
-                st->comp_size = m_stream.total_out;
-            }
-            return sizeof(*st);
-        }
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
-            auto *attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &m_error);
-            if (!attributes)
-                return -1;
-            // What libzip's own deflate marks: "maximum compression".
-            attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-            attributes->general_purpose_bit_flags = 1 << 1;
-            attributes->general_purpose_bit_mask = 3 << 1;
-            return 0;
-        }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&m_error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES,
-                                                  -1);
-        default:
-            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
+        // A pipe put there since the walk must not wait for a writer.
+        int error = 0;
+        const FileDescriptor file = platform::openRegularFile(path, &error);
+        if (!file.isOpen() && (error == 0 || error == EISDIR))
+            return notRegular(path);
+        struct stat st;
+        if (!file.isOpen() || ::fstat(file.get(), &st) != 0)
+            return cannotRead(path, reason(file.isOpen() ? errno : error));
+        if (qint64(st.st_size) != listed)
+            return changedSize(path, listed, qint64(st.st_size), false);
+        if (!sameTime(modifiedAt(st), mtime))
+            return changedWhilePacked(path, QCoreApplication::translate("Archive", "修改时间变了"));
 
-    // The earlier entry is written whole before this one begins: libzip
-    // writes the entries in order.
-    bool openCopy(const Entry &entry)
-    {
-        m_entry = &entry;
-        m_current = entry.index;
-        m_copiedAt = 0;
-        if (!entry.same->written)
-            return fail(cannotWriteArchive(
-                            m_folder,
-                            Reason{QCoreApplication::translate("Archive", "内部错误：副本先于其来源"), ErrorKind::Io}),
-                        ZIP_ER_INTERNAL, 0);
-        return true;
-    }
-
-    zip_int64_t readCopy(char *out, zip_uint64_t length)
-    {
-        const Entry &from = *m_entry->same;
-        const auto size = std::min<zip_uint64_t>(length, from.compressedSize - m_copiedAt);
-        if (size > 0 && !m_output->readBack(qint64(from.dataStart + m_copiedAt), out, qint64(size))) {
-            fail(*m_output->failure(), ZIP_ER_READ, 0);
-            return -1;
-        }
-        m_copiedAt += size;
-        return zip_int64_t(size);
-    }
-
-    zip_int64_t readDeflated(char *out, zip_uint64_t length)
-    {
-        const DeflatedContents::Content &from = *m_entry->packed;
-        const auto size = std::min<zip_uint64_t>(length, zip_uint64_t(from.compressedSize) - m_copiedAt);
-        if (size > 0) {
-            if (const int error = m_deflated->read(from, qint64(m_copiedAt), out, qint64(size)); error != 0) {
-                fail(cannotWriteArchive(m_deflated->archive(), reason(error)), ZIP_ER_READ, error);
-                return -1;
-            }
-        }
-        m_copiedAt += size;
-        return zip_int64_t(size);
-    }
-
-    // Opened only now, so that no more than one file of the pack is open.
-    bool open(const Entry &entry)
-    {
-        m_entry = &entry;
-        m_current = entry.index;
-        m_done = false;
-        m_path = m_folder + '/' + zip_get_name(m_zip, entry.index, ZIP_FL_ENC_RAW);
-        m_memory = entry.bytes;
-        if (!m_memory) {
-            // A pipe put there since the walk must not wait for a writer.
-            int error = 0;
-            m_file = platform::openRegularFile(m_path, &error);
-            if (!m_file.isOpen() && (error == 0 || error == EISDIR))
-                return fail(notRegular(m_path), ZIP_ER_OPEN, 0);
-            struct stat st;
-            if (!m_file.isOpen() || ::fstat(m_file.get(), &st) != 0) {
-                error = m_file.isOpen() ? errno : error;
-                return fail(cannotRead(m_path, reason(error)), ZIP_ER_OPEN, error);
-            }
-            if (zip_uint64_t(st.st_size) != entry.size)
-                return fail(changedSize(m_path, entry.size, zip_uint64_t(st.st_size), false), ZIP_ER_CHANGED, 0);
-            if (!sameTime(modifiedAt(st), entry.mtime))
-                return fail(changedWhilePacked(m_path, QCoreApplication::translate("Archive", "修改时间变了")),
-                            ZIP_ER_CHANGED, 0);
-        }
+        if (const int begun = m_zip.begin(name, mtime.tv_sec, mode, nullptr, listed); begun != 0)
+            return writeFailed(begun);
+        if (const Status s = startDeflate(path); !s)
+            return s;
         if (m_input.empty())
             m_input.resize(kReadBuffer);
-        // libzip's own deflate settings, so the bytes are those it would write.
+        uLong crc = crc32(0, nullptr, 0);
+        qint64 read = 0;
+        for (;;) {
+            const auto got = ::read(file.get(), m_input.data(), m_input.size());
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return cannotRead(path, reason(errno));
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(m_input.data()), uInt(got));
+            read += got;
+            if (read > listed || (got == 0 && read != listed))
+                return changedSize(path, listed, read, true);
+            if (got == 0) {
+                if (::fstat(file.get(), &st) == 0 && !sameTime(modifiedAt(st), mtime))
+                    return changedWhilePacked(path, QCoreApplication::translate("Archive", "修改时间变了"));
+                if (const Status s = deflateChunk(nullptr, 0, true, path); !s)
+                    return s;
+                break;
+            }
+            if (const Status s = deflateChunk(m_input.data(), got, false, path); !s)
+                return s;
+        }
+        const int ended = m_zip.end(ZipWriter::Sizes{quint32(crc), qint64(m_stream.total_out), read});
+        if (ended != 0)
+            return writeFailed(ended);
+        ++m_deflatedHere;
+        return success();
+    }
+
+    // libzip's own deflate settings, so the bytes are those it wrote.
+    Status startDeflate(const QByteArray &path)
+    {
         const int ready = m_streamReady
             ? deflateReset(&m_stream)
             : deflateInit2(&m_stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
         if (ready != Z_OK)
-            return fail(cannotWriteArchive(m_path, zlibReason(ready)), ZIP_ER_MEMORY, 0);
+            return cannotWriteArchive(path, zlibReason(ready));
         m_streamReady = true;
-        m_stream.avail_in = 0;
-        m_crc = crc32(0, nullptr, 0);
-        m_read = 0;
-        m_atEnd = false;
-        return true;
+        return success();
     }
 
-    // Up to the end, then held against what the walk saw: a file cut short or
-    // grown meanwhile would be packed as neither version.
-    zip_int64_t read(Entry &entry, Bytef *out, zip_uint64_t length)
+    // Deflates the bytes into the entry begun last; with `last`, to the end
+    // of its stream.
+    Status deflateChunk(const char *data, qint64 size, bool last, const QByteArray &path)
     {
-        if (m_read == 0 && m_stream.total_out == 0)
-            entry.dataStart = zip_uint64_t(m_output->position());
-        m_stream.next_out = out;
-        m_stream.avail_out = uInt(std::min<zip_uint64_t>(length, UINT_MAX));
-        while (m_stream.avail_out > 0 && !m_done) {
-            if (m_stream.avail_in == 0 && !m_atEnd && m_memory) {
-                // All of it at once; the next pass finds the input used up and ends.
-                const auto got = uInt(m_read == 0 ? m_memory->size() : 0);
-                m_atEnd = true;
-                m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(m_memory->constData()), got);
-                m_read += got;
-                m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(m_memory->constData()));
-                m_stream.avail_in = got;
-            } else if (m_stream.avail_in == 0 && !m_atEnd) {
-                const ssize_t got = ::read(m_file.get(), m_input.data(), m_input.size());
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    fail(cannotRead(m_path, reason(errno)), ZIP_ER_READ, errno);
-                    return -1;
-                }
-                m_atEnd = got == 0;
-                m_crc = crc32(m_crc, m_input.data(), uInt(got));
-                m_read += zip_uint64_t(got);
-                if (m_read > m_entry->size || (m_atEnd && m_read != m_entry->size)) {
-                    fail(changedSize(m_path, m_entry->size, m_read, true), ZIP_ER_CHANGED, 0);
-                    return -1;
-                }
-                struct stat st;
-                if (m_atEnd && ::fstat(m_file.get(), &st) == 0 && !sameTime(modifiedAt(st), m_entry->mtime)) {
-                    fail(changedWhilePacked(m_path, QCoreApplication::translate("Archive", "修改时间变了")),
-                         ZIP_ER_CHANGED, 0);
-                    return -1;
-                }
-                m_stream.next_in = m_input.data();
-                m_stream.avail_in = uInt(got);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        m_stream.avail_in = uInt(size);
+        for (;;) {
+            m_stream.next_out = reinterpret_cast<Bytef *>(output());
+            m_stream.avail_out = uInt(kReadBuffer);
+            const int result = deflate(&m_stream, last ? Z_FINISH : Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return cannotWriteArchive(path, zlibReason(result));
+            const qint64 produced = kReadBuffer - qint64(m_stream.avail_out);
+            if (produced > 0) {
+                if (const int written = m_zip.write(output(), produced); written != 0)
+                    return writeFailed(written);
             }
-            const int result = deflate(&m_stream, m_atEnd ? Z_FINISH : Z_NO_FLUSH);
-            if (result == Z_STREAM_END) {
-                m_done = true;
-                entry.written = true;
-                entry.compressedSize = m_stream.total_out;
-                entry.crc = zip_uint32_t(m_crc);
-            } else if (result != Z_OK && result != Z_BUF_ERROR) {
-                fail(cannotWriteArchive(m_path, zlibReason(result)), ZIP_ER_INTERNAL, 0);
-                return -1;
-            }
+            if (last ? result == Z_STREAM_END : m_stream.avail_in == 0 && m_stream.avail_out > 0)
+                return success();
         }
-        return zip_int64_t(length - m_stream.avail_out);
     }
 
-    bool fail(Error error, int zipError, int systemError)
+    char *output()
     {
-        m_failure = std::move(error);
-        zip_error_set(&m_error, zipError, systemError);
-        return false;
+        if (m_output.empty())
+            m_output.resize(kReadBuffer);
+        return m_output.data();
     }
 
     QByteArray m_folder;
-    zip_t *m_zip = nullptr;
-    ArchiveOutput *m_output = nullptr;
+    QByteArray m_archive;
+    Replacement m_spill;  // the central records past those held
+    ZipWriter m_zip;
     // The first entry of each content known before packing.
-    QHash<QByteArray, const Entry *> m_contents;
-    zip_uint64_t m_copiedAt = 0;
-    // Stable addresses: libzip holds a pointer to each until the archive is closed.
-    std::deque<Entry> m_entries;
+    QHash<QByteArray, Written> m_contents;
     std::map<QByteArray, const QByteArray *> m_given;
     const DeflatedContents *m_deflated = nullptr;
-    std::map<QByteArray, const DeflatedContents::Content *> m_givenDeflated;
-    std::vector<Bytef> m_input;
+    const QVector<DeflatedFile> *m_readDeflated = nullptr;
+    std::vector<int> m_readOrder;  // into *m_readDeflated, by name
+    std::vector<bool> m_readMet;
+    int m_deflatedHere = 0;
+    std::vector<char> m_input;
+    std::vector<char> m_output;
     z_stream m_stream{};
     bool m_streamReady = false;
-    // The entry being read, or read last.
-    const Entry *m_entry = nullptr;
-    FileDescriptor m_file;
-    const QByteArray *m_memory = nullptr;
-    QByteArray m_path;
-    zip_uint64_t m_current = 0;
-    zip_uint64_t m_read = 0;
-    uLong m_crc = 0;
-    bool m_atEnd = false;
-    bool m_done = false;
-    zip_error_t m_error;
-    std::optional<Error> m_failure;
 };
 
 // The folders a walk has entered, so that none is packed twice; and the real
@@ -822,7 +527,7 @@ std::optional<QByteArray> realPath(const QByteArray &path)
 
 // Top-down and depth-first in the order the platform lists each folder:
 // a folder's files, then each subfolder's whole tree in turn. Each file is
-// checked here, before the archive exists, and read only when packed. A link
+// checked here, then packed at once, read only then. A link
 // to a folder outside the trees packed so far is entered like a subfolder,
 // its files named through the link (on Windows a link to a folder is never
 // entered). The folders and files of the top that `skipped` names are left
@@ -931,97 +636,57 @@ struct DeflatedEntries {
     const DeflatedContents *contents = nullptr;
     const QVector<DeflatedFile> *added = nullptr;
     const QVector<DeflatedFile> *read = nullptr;
+    FileBatch *batch = nullptr;
 };
 
 Status pack(const QString &dirpath, const QByteArray &target, const QStringList &skipped,
             const QVector<ArchiveFile> &added, const QVector<ArchiveFile> &read, const OwnFiles &own,
             PackCounts *counts, const DeflatedEntries &deflated = {})
 {
-    // Both outlive the archive: libzip calls the sources that point into them
-    // until it has freed them.
     const QByteArray folder = withoutTrailingSlash(fileSystemName(dirpath));
-    ArchiveOutput output(target);
-    PackReader reader(folder);
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *destination = zip_source_function_create(&ArchiveOutput::callback, &output, &error);
-    // Without ZIP_TRUNCATE libzip would update an existing archive.
-    ArchiveHandle zip(destination ? zip_open_from_source(destination, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr);
-    if (!zip) {
-        if (destination)
-            zip_source_free(destination);
-        const Error open = cannotWriteArchive(target, reason(&error));
-        zip_error_fini(&error);
-        return open;
-    }
-    zip_error_fini(&error);
-
-    // The whole tree is walked before the archive exists.
-    reader.setArchive(zip.get());
-    reader.setOutput(&output);
-    reader.setRead(read);
+    auto replacement = std::make_unique<Replacement>();
+    if (const int created = replacement->open(target); created != 0)
+        return Error{
+            QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created).text),
+            errorKind(created)};
+    Packer packer(folder, target);
+    packer.setFile(replacement->fd());
+    packer.setRead(read);
     if (deflated.contents)
-        reader.setRead(deflated.contents, *deflated.read);
-    const Status listed = walkFolder(
+        packer.setRead(deflated.contents, *deflated.read);
+    // Each file is written as the walk finds it.
+    const Status walked = walkFolder(
         folder,
-        [&reader](const QByteArray &name, const QByteArray &path, const platform::FileStatus &file) {
-            return reader.add(name, path, file);
+        [&packer](const QByteArray &name, const QByteArray &path, const platform::FileStatus &file) {
+            return packer.add(name, path, file);
         },
         skipped, own);
-    if (!listed)
-        return listed;
-    if (const std::optional<QByteArray> gone = reader.unmet())
+    if (!walked)
+        return walked;
+    if (const std::optional<QByteArray> gone = packer.unmet())
         return changedWhilePacked(folder + '/' + *gone, QCoreApplication::translate("Archive", "它已不在了"));
-    // Their bytes stay where they are until the archive is closed.
     const time_t now = std::time(nullptr);
     for (const ArchiveFile &file : added) {
-        const Status put = reader.add(file.name.toUtf8(), file.bytes, now, target);
-        if (!put)
+        if (const Status put = packer.add(file.name.toUtf8(), file.bytes, now); !put)
             return put;
     }
     if (deflated.contents) {
         for (const DeflatedFile &file : *deflated.added) {
-            const Status put = reader.add(file.name.toUtf8(), deflated.contents->content(file.content), now, target);
-            if (!put)
+            if (const Status put = packer.add(file.name.toUtf8(), deflated.contents->content(file.content), now); !put)
                 return put;
         }
     }
-
-    Replacement replacement;
-    if (const int created = replacement.open(target); created != 0)
-        return Error{
-            QCoreApplication::translate("Archive", "无法创建压缩包 %1：%2").arg(shown(target), reason(created).text),
-            errorKind(created)};
-    output.setFile(replacement.fd());
-    if (zip_close(zip.get()) != 0) {
-        const int systemError = errno;
-        for (const std::optional<Error> *failure : {&reader.failure(), &output.failure()}) {
-            if (*failure && (*failure)->kind == ErrorKind::Memory)
-                return outOfMemory();
-        }
-        if (reader.failure())
-            return *reader.failure();
-        if (output.failure())
-            return *output.failure();
-        // libzip 1.7 fails some of its own allocations without a word; malloc
-        // has said it in errno then.
-        const zip_error_t *error = zip_get_error(zip.get());
-        if (zip_error_code_zip(error) == ZIP_ER_OK && systemError == ENOMEM)
-            return outOfMemory();
-        return cannotWriteArchive(target, reason(error));
-    }
-    zip.release();
-    // libzip writes no archive without entries; the end record alone is the
-    // valid empty archive.
-    if (reader.empty() && output.size() == 0) {
-        static const char endRecord[22] = {'P', 'K', 5, 6};
-        if (const int written = writeAll(replacement.fd(), endRecord, sizeof endRecord); written != 0)
-            return cannotWriteArchive(target, reason(written));
-    }
-    if (const int committed = replacement.commit(); committed != 0)
-        return cannotWriteArchive(target, committed == EISDIR ? itIsAFolder() : reason(committed));
+    if (const Status finished = packer.finish(); !finished)
+        return finished;
+    const auto failed = [target](int error) {
+        return cannotWriteArchive(target, error == EISDIR ? itIsAFolder() : reason(error));
+    };
+    if (deflated.batch)
+        deflated.batch->adopt(fromFileSystemName(target), std::move(replacement), failed);
+    else if (const int committed = replacement->commit(); committed != 0)
+        return failed(committed);
     if (counts)
-        *counts = reader.counts();
+        *counts = packer.counts();
     return success();
 }
 
@@ -1087,9 +752,10 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
 
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
                    const DeflatedContents &contents, const QVector<DeflatedFile> &added,
-                   const QVector<DeflatedFile> &read, const OwnFiles &own, PackCounts *counts)
+                   const QVector<DeflatedFile> &read, const OwnFiles &own, PackCounts *counts, FileBatch *batch)
 {
-    return packInto(dirpath, archivePath, skipped, {}, {}, own, counts, DeflatedEntries{&contents, &added, &read});
+    return packInto(dirpath, archivePath, skipped, {}, {}, own, counts,
+                    DeflatedEntries{&contents, &added, &read, batch});
 }
 
 constexpr int kRecent = 8;

@@ -13,6 +13,8 @@
 
 namespace generate {
 
+class FileBatch;
+
 // An entry that is no file of the folder: its name in the archive, '/'
 // between folders, and its bytes.
 struct ArchiveFile {
@@ -129,9 +131,12 @@ struct DeflatedFile {
 
 // packArchive with the entries read already and the added ones held deflated:
 // `read` names files of the folder (each must be met by the walk), `added`
-// follows the walk's entries in its order.
+// follows the walk's entries in its order. With a batch, the archive's
+// complete temporary is left in it, to be synced and renamed when the batch
+// is committed, together with the files written before it.
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
                    const DeflatedContents &contents, const QVector<DeflatedFile> &added,
-                   const QVector<DeflatedFile> &read, const OwnFiles &own = {}, PackCounts *counts = nullptr);
+                   const QVector<DeflatedFile> &read, const OwnFiles &own = {}, PackCounts *counts = nullptr,
+                   FileBatch *batch = nullptr);
 
 }  // namespace generate

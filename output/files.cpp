@@ -77,10 +77,25 @@ int Replacement::sync()
 
 int Replacement::rename()
 {
+    return m_placed ? 0 : move();
+}
+
+int Replacement::move()
+{
     if (std::rename(m_temporary.constData(), m_target.constData()) != 0)
         return errno;
     m_temporary.clear();
     return 0;
+}
+
+// Kept open: the sync goes to the file wherever it is named.
+int Replacement::place()
+{
+    if (m_placed)
+        return 0;
+    const int moved = move();
+    m_placed = moved == 0;
+    return moved;
 }
 
 Replacement::~Replacement()

@@ -57,12 +57,19 @@ public:
     // closed, then renamed over its target. 0 or the errno.
     int sync();
     int rename();
+    // Renamed over its target now, ahead of its sync, for a file the next
+    // step must find in place; sync() makes it durable where it stands and
+    // rename() has nothing left to do. 0 or the errno.
+    int place();
     ~Replacement();
 
 private:
+    int move();
+
     QByteArray m_target;
     QByteArray m_temporary;
     FileDescriptor m_file;
+    bool m_placed = false;
 };
 
 // Writes the bytes through a Replacement of the target: 0 or the errno.
@@ -79,6 +86,14 @@ public:
     // path: the target as the user names it, for messages; target: as the
     // file system names it.
     Status add(const QString &path, const QByteArray &target, const QByteArray &bytes);
+    // A replacement written elsewhere, its temporary complete, to be committed
+    // with the others; `failed` words its failure (by default as add's).
+    void adopt(const QString &path, std::unique_ptr<Replacement> file, std::function<Error(int error)> failed = {});
+    // Renames the files added so far over their targets now, ahead of their
+    // syncs (Replacement::place): for a file that must stand in place before
+    // the batch is committed; a kill leaves it whole, a power cut before the
+    // commit may leave it empty.
+    Status place();
     // The failure names the file.
     Status commit();
     bool empty() const { return m_files.empty(); }
@@ -87,7 +102,9 @@ private:
     struct Pending {
         QString path;
         std::unique_ptr<Replacement> file;
+        std::function<Error(int error)> failed;
     };
+    static Error failure(const Pending &pending, int error);
     std::vector<Pending> m_files;
 };
 

@@ -104,7 +104,26 @@ Status FileBatch::add(const QString &path, const QByteArray &target, const QByte
         error = writeAll(file->fd(), bytes.constData(), bytes.size());
     if (error != 0)
         return cannotWriteFile(path, error);
-    m_files.push_back(Pending{path, std::move(file)});
+    m_files.push_back(Pending{path, std::move(file), {}});
+    return success();
+}
+
+void FileBatch::adopt(const QString &path, std::unique_ptr<Replacement> file, std::function<Error(int error)> failed)
+{
+    m_files.push_back(Pending{path, std::move(file), std::move(failed)});
+}
+
+Error FileBatch::failure(const Pending &pending, int error)
+{
+    return pending.failed ? pending.failed(error) : cannotWriteFile(pending.path, error);
+}
+
+Status FileBatch::place()
+{
+    for (Pending &pending : m_files) {
+        if (const int placed = pending.file->place(); placed != 0)
+            return failure(pending, placed);
+    }
     return success();
 }
 
@@ -117,11 +136,11 @@ Status FileBatch::commit()
     // Every temporary durable before any is renamed.
     for (Pending &pending : files) {
         if (const int synced = pending.file->sync(); synced != 0)
-            return cannotWriteFile(pending.path, synced);
+            return failure(pending, synced);
     }
     for (Pending &pending : files) {
         if (const int renamed = pending.file->rename(); renamed != 0)
-            return cannotWriteFile(pending.path, renamed);
+            return failure(pending, renamed);
     }
     return success();
 }

@@ -109,6 +109,17 @@ int Replacement::commit()
 
 int Replacement::sync()
 {
+    if (m_placed) {
+        // Closed to be moved: flushed through a handle of its own.
+        const HANDLE file = CreateFileW(widePath(m_target).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return errnoFromWindows(GetLastError());
+        const int error = FlushFileBuffers(file) ? 0 : errnoFromWindows(GetLastError());
+        CloseHandle(file);
+        return error;
+    }
     // Flushed first: a write the disk refuses late must fail here, not after the move.
     const int error =
         FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(m_file.get()))) ? 0 : errnoFromWindows(GetLastError());
@@ -117,6 +128,23 @@ int Replacement::sync()
 }
 
 int Replacement::rename()
+{
+    return m_placed ? 0 : move();
+}
+
+// An open file is not moved here: closed first, its sync reopens it.
+int Replacement::place()
+{
+    if (m_placed)
+        return 0;
+    if (const int closed = m_file.close(); closed != 0)
+        return closed;
+    const int moved = move();
+    m_placed = moved == 0;
+    return moved;
+}
+
+int Replacement::move()
 {
     const std::wstring from = widePath(m_temporary);
     const std::wstring to = widePath(m_target);

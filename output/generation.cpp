@@ -127,7 +127,7 @@ QString templatePackFolder(const QString &baseFolder)
 }
 
 Status packTemplatePack(const QString &packFolder, const QString &archivePath, const std::function<void()> &derived,
-                        QStringList *written, const PackTextTranslation &translate)
+                        QStringList *written, const PackTextTranslation &translate, FileBatch *batch)
 {
     const QString metaPath = below(packFolder, QStringLiteral("pack.mcmeta"));
     QFile meta(metaPath);
@@ -186,13 +186,18 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
     const QString identityName = QFileInfo(identityFile).fileName();
     removeStaleTemporaries(QFileInfo(identityFile).path(),
                            [&identityName](const QString &replaced) { return replaced == identityName; });
-    if (const Status wrote = writeTextFile(identityFile, QString::fromUtf8(identityBytes)); !wrote)
+    // With a batch, placed now and synced with the archive, in one wait.
+    if (const Status wrote = writeTextFile(identityFile, QString::fromUtf8(identityBytes), batch); !wrote)
         return wrote;
+    if (batch) {
+        if (const Status placed = batch->place(); !placed)
+            return placed;
+    }
     if (written)
         *written << identityPath;
     if (derived)
         derived();
-    return packArchive(packFolder, archivePath, skipped, contents, added, read, own);
+    return packArchive(packFolder, archivePath, skipped, contents, added, read, own, nullptr, batch);
 }
 
 QString archiveName(const Number &level)
@@ -335,9 +340,12 @@ Result<GenerationOutcome> Generation::run(const QString &baseFolder, const Selec
         return packed.error();
     outcome.archive = archivePath(baseFolder, packed.value());
     QStringList identity;
-    if (const Status s =
-            packTemplatePack(templatePackFolder(baseFolder), outcome.archive, {}, &identity, hooks.packText);
+    if (const Status s = packTemplatePack(templatePackFolder(baseFolder), outcome.archive, {}, &identity,
+                                          hooks.packText, &generation->m_files);
         !s)
+        return s.error();
+    // The identity and the archive made durable together, then the archive renamed.
+    if (const Status s = generation->commitFiles(); !s)
         return s.error();
     for (const QString &file : identity)
         outcome.written << QLatin1String(layout::kPackFolder) + QLatin1Char('/') + file;

@@ -34,10 +34,14 @@ QString templatePackFolder(const QString &baseFolder);
 // archive is begun (its path below the pack goes to `written`, when given):
 // the folder and the archive hold the same one. With `translate`, the
 // archive's function files, base and every copy, speak the pack's language;
-// the folder's files stay as they are.
+// the folder's files stay as they are. With a batch (empty until then), the
+// identity is renamed into place before the walk, which must find it, but
+// synced only with the archive, whose complete temporary is left in the batch
+// too: the caller's commit makes both durable in one wait, then renames the
+// archive.
 Status packTemplatePack(const QString &packFolder, const QString &archivePath,
                         const std::function<void()> &derived = {}, QStringList *written = nullptr,
-                        const PackTextTranslation &translate = {});
+                        const PackTextTranslation &translate = {}, FileBatch *batch = nullptr);
 
 // "Oskenda" + the level's truncated integer + "by_Velmaro.zip": 13.5 gives
 // "Oskenda13by_Velmaro.zip".

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -238,6 +239,34 @@ private:
 
 }  // namespace
 
+// Python's zipfile and the local headers read by Python, not by us: for each
+// entry whether its local header says what its central record says (no data
+// descriptor, the same flags, version, time, CRC and sizes, no extra field
+// but ZIP64's), and the archive's own records. Empty when all agree.
+struct HeaderReport {
+    QString problem;
+    QJsonObject archive;
+    QJsonObject entries;  // by name
+};
+
+HeaderReport readHeaders(const QString &path)
+{
+    HeaderReport report;
+    QProcess python;
+    python.start(QStringLiteral(OSKENDA_PYTHON), {QStringLiteral(OSKENDA_TESTS_DIR "/zip_headers.py"), path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        report.problem = QStringLiteral("python: ") + QString::fromUtf8(python.readAllStandardError());
+        return report;
+    }
+    const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    report.problem = result.value(QLatin1String("problem")).toString();
+    report.archive = result.value(QLatin1String("archive")).toObject();
+    report.entries = result.value(QLatin1String("entries")).toObject();
+    return report;
+}
+
+enum class Source { Folder, ReadAlready, Added, Deflated };
+
 class tst_Archive : public QObject {
     Q_OBJECT
 private slots:
@@ -262,6 +291,10 @@ private slots:
     void modificationTime();
     void failure_data();
     void failure();
+    void localHeadersAgree_data();
+    void localHeadersAgree();
+    void entryCountPastPlainEndRecord_data();
+    void entryCountPastPlainEndRecord();
 
 private:
     void buildFixture(const QString &root);
@@ -861,6 +894,153 @@ void tst_Archive::packsTheBytesTheCopiesCameFrom()
         QVERIFY2(entry.data != edit, qPrintable(entry.name));
     }
     QVERIFY(copies > 0);
+}
+
+void tst_Archive::localHeadersAgree_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("copied");  // a second entry of the same bytes after it
+
+    QByteArray large(3 << 20, Qt::Uninitialized);
+    QRandomGenerator rng(3);
+    rng.fillRange(reinterpret_cast<quint32 *>(large.data()), large.size() / 4);
+    const QByteArray text("say hello\r\nsay again\r\n");
+    // Its sizes patched into the header while it is still in the write buffer.
+    QTest::newRow("a small file of the folder") << "data/a.mcfunction" << text << int(Source::Folder) << false;
+    // Past the buffer: the header is patched in the file.
+    QTest::newRow("a file larger than the write buffer") << "data/large.bin" << large << int(Source::Folder) << false;
+    QTest::newRow("an empty file") << "data/empty.txt" << QByteArray() << int(Source::Folder) << false;
+    QTest::newRow("a name beyond ASCII") << "data/函数.mcfunction" << text << int(Source::Folder) << false;
+    // The copy's sizes are known before it is written.
+    QTest::newRow("bytes read already, then a copy") << "data/a.mcfunction" << text << int(Source::ReadAlready) << true;
+    QTest::newRow("a large copy, read back from the file")
+        << "data/large.bin" << large << int(Source::ReadAlready) << true;
+    QTest::newRow("an added entry") << "extra/b.txt" << text << int(Source::Added) << false;
+    QTest::newRow("deflated contents, read and added") << "data/a.mcfunction" << text << int(Source::Deflated) << true;
+}
+
+// What a reader sees of each entry: its local header agrees with its central
+// record, the fields are those libzip wrote (deflate at maximum compression,
+// Unix with the mode, version 2.0 needed, bit 11 only beyond ASCII, no extra
+// field), the file's modification time in local time.
+void tst_Archive::localHeadersAgree()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, source);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pack = dir.filePath(QStringLiteral("pack"));
+    QVERIFY(QDir().mkpath(pack + QStringLiteral("/data")));
+    const time_t mtime = localTime(2021, 3, 4, 5, 6, 8);
+    const bool inFolder = Source(source) != Source::Added;
+    if (inFolder) {
+        QVERIFY(writeBytes(pack + QLatin1Char('/') + name, bytes));
+        QVERIFY(QFile::setPermissions(pack + QLatin1Char('/') + name,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(setMtime(pack + QLatin1Char('/') + name, mtime));
+    }
+    const QString copy = QStringLiteral("overlay_1/") + name;
+    const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
+    Status packed = success();
+    if (Source(source) == Source::Deflated) {
+        generate::DeflatedContents contents(archive);
+        const auto content = contents.add(bytes);
+        QVERIFY(content.ok());
+        const QVector<generate::DeflatedFile> read{{name, content.value()}};
+        const QVector<generate::DeflatedFile> added{{copy, content.value()}};
+        packed = generate::packArchive(pack, archive, {}, contents, added, read);
+    } else {
+        QVector<generate::ArchiveFile> read;
+        QVector<generate::ArchiveFile> added;
+        if (Source(source) == Source::ReadAlready)
+            read << generate::ArchiveFile{name, bytes};
+        if (Source(source) == Source::Added)
+            added << generate::ArchiveFile{name, bytes};
+        if (copied)
+            added << generate::ArchiveFile{copy, bytes};
+        packed = generate::packArchive(pack, archive, {}, added, read);
+    }
+    QVERIFY2(packed.ok(), qPrintable(packed.error().message));
+
+    const HeaderReport report = readHeaders(archive);
+    QVERIFY2(report.problem.isEmpty(), qPrintable(report.problem));
+    QCOMPARE(report.entries.size(), copied ? 2 : 1);
+    QVERIFY(!report.archive.value(QLatin1String("zip64")).toBool());
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    for (const QString &entryName : report.entries.keys()) {
+        const QJsonObject entry = report.entries.value(entryName).toObject();
+        QCOMPARE(entry.value(QLatin1String("method")).toInt(), 8);
+        QCOMPARE(entry.value(QLatin1String("flags")).toInt(), (1 << 1) | (ascii ? 0 : 1 << 11));
+        QCOMPARE(entry.value(QLatin1String("need")).toInt(), 20);
+        QCOMPARE(entry.value(QLatin1String("madeBy")).toInt(), (3 << 8) | 63);
+        QCOMPARE(entry.value(QLatin1String("extra")).toInt(), 0);
+        QCOMPARE(entry.value(QLatin1String("localExtra")).toInt(), 0);
+        QCOMPARE(entry.value(QLatin1String("usize")).toInt(), bytes.size());
+        const bool fromFile = inFolder && entryName == name;
+        QCOMPARE(entry.value(QLatin1String("mode")).toInt(), fromFile ? 0100640 : 0100644);
+        if (fromFile) {
+            QCOMPARE(entry.value(QLatin1String("date")).toInt(), ((2021 - 1980) << 9) | (3 << 5) | 4);
+            QCOMPARE(entry.value(QLatin1String("time")).toInt(), (5 << 11) | (6 << 5) | (8 / 2));
+        }
+    }
+    const testsupport::Archive contents = testsupport::readArchive(archive);
+    QVERIFY2(contents.problem.isEmpty(), qPrintable(contents.problem));
+    QCOMPARE(contents.data(name), bytes);
+    if (copied)
+        QCOMPARE(contents.data(copy), bytes);
+}
+
+void tst_Archive::entryCountPastPlainEndRecord_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("folder");  // of every thousand files, %1 their number
+    QTest::addColumn<bool>("zip64");
+    // The plain end record counts up to 65,535, a number readers take for
+    // "see the ZIP64 record": that many already go there.
+    QTest::newRow("65,534 entries: the plain end record") << 65534 << "d%1" << false;
+    QTest::newRow("65,535 entries: ZIP64 end records") << 65535 << "d%1" << true;
+    // Past the 4 MiB of records held, the rest go through a temporary.
+    QTest::newRow("70,000 entries of long names") << 70000 << QString(60, QLatin1Char('x')) + "%1" << true;
+}
+
+void tst_Archive::entryCountPastPlainEndRecord()
+{
+    QFETCH(int, files);
+    QFETCH(QString, folder);
+    QFETCH(bool, zip64);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pack = dir.filePath(QStringLiteral("pack"));
+    for (int i = 0; i < files; ++i) {
+        const QString below = pack + QLatin1Char('/') + folder.arg(i / 1000);
+        if (i % 1000 == 0)
+            QVERIFY(QDir().mkpath(below));
+        QVERIFY(writeBytes(below + QStringLiteral("/f%1").arg(i), i % 3 == 0 ? QByteArray() : QByteArray::number(i)));
+    }
+    const QString archive = dir.filePath(QStringLiteral("Oskenda0by_Velmaro.zip"));
+    generate::PackCounts counts;
+    const Status packed = generate::packArchive(pack, archive, {}, {}, {}, {}, &counts);
+    QVERIFY2(packed.ok(), qPrintable(packed.error().message));
+    QCOMPARE(counts.entries, files);
+    // The records held past memory went through a temporary, gone now.
+    QCOMPARE(folderListing(dir.path()),
+             (QStringList{QStringLiteral("Oskenda0by_Velmaro.zip"), QStringLiteral("pack")}));
+    const HeaderReport report = readHeaders(archive);
+    QVERIFY2(report.problem.isEmpty(), qPrintable(report.problem));
+    QCOMPARE(report.entries.size(), files);
+    QCOMPARE(report.archive.value(QLatin1String("zip64")).toBool(), zip64);
+    QCOMPARE(report.archive.value(QLatin1String("count")).toInt(), std::min(files, 0xffff));
+    QVERIFY(report.entries.contains(folder.arg((files - 1) / 1000) + QStringLiteral("/f%1").arg(files - 1)));
+    // Info-ZIP's reader too, where the machine has it.
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty()) {
+        const testsupport::ProcessRun run = testsupport::runProgram(unzip, dir.path(), {"-tqq", archive});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Archive)

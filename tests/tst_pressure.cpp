@@ -110,12 +110,12 @@ QByteArray noise(int size)
     return bytes;
 }
 
-bool makeEmptyFiles(const QString &folder, int count)
+bool makeEmptyFiles(const QString &folder, int count, const QString &suffix = QStringLiteral(".txt"))
 {
     if (!QDir().mkpath(folder))
         return false;
     for (int i = 0; i < count; ++i) {
-        QFile file(folder + QStringLiteral("/e%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        QFile file(folder + QStringLiteral("/e%1").arg(i, 5, 10, QLatin1Char('0')) + suffix);
         if (!file.open(QIODevice::WriteOnly))
             return false;
     }
@@ -462,14 +462,17 @@ void tst_Pressure::packPastPlainZipEntryCount()
 
 void tst_Pressure::littleAddressSpace_data()
 {
-    QTest::addColumn<bool>("largeFile");  // else 70,000 empty files
-    QTest::addColumn<int>("marginMiB");   // address space beyond what start-up needs
+    QTest::addColumn<bool>("largeFile");  // else `files` empty function files
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("marginMiB");  // address space beyond what start-up needs
     QTest::addColumn<bool>("succeeds");
 
     // The archive streams through a bounded buffer: the file's size does not matter.
-    QTest::newRow("48 MB file within 32 MiB more than start-up") << true << 32 << true;
-    // The entry list itself does not fit: a failure like any other, no crash.
-    QTest::newRow("70,000 files within 4 MiB more than start-up") << false << 4 << false;
+    QTest::newRow("48 MB file within 32 MiB more than start-up") << true << 0 << 32 << true;
+    // What the generation holds of the files it reads for the copies does not
+    // fit (the archive holds at most 4 MiB of its entries' records, whatever
+    // their number): a failure like any other, no crash.
+    QTest::newRow("70,000 function files within 4 MiB more than start-up") << false << 70000 << 4 << false;
 }
 
 void tst_Pressure::littleAddressSpace()
@@ -479,6 +482,7 @@ void tst_Pressure::littleAddressSpace()
           "the normal build runs this test");
 #endif
     QFETCH(bool, largeFile);
+    QFETCH(int, files);
     QFETCH(int, marginMiB);
     QFETCH(bool, succeeds);
 
@@ -489,7 +493,8 @@ void tst_Pressure::littleAddressSpace()
     if (largeFile)
         QVERIFY(writeBytes(f.base.filePath(kPack + QStringLiteral("/data/large.bin")), noise(48 << 20)));
     else
-        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), 70000));
+        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many/functions")), files,
+                               QStringLiteral(".mcfunction")));
     const QStringList before = listing(f.base.path());
 
     const Run run = f.generate(kFirst, QStringLiteral("ulimit -v %1").arg(startup + marginMiB * 1024));
@@ -646,7 +651,7 @@ void tst_Pressure::fileChangedWhilePacked()
 void tst_Pressure::outOfMemorySaysOneThing_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<int>("files");    // empty files added to the pack
+    QTest::addColumn<int>("files");    // empty function files added to the pack
     QTest::addColumn<int>("fromKiB");  // the limits tried, from start-up's least
     QTest::addColumn<int>("toKiB");
     QTest::addColumn<QStringList>("said");  // what a run that fails may say, the one line on standard error
@@ -659,9 +664,12 @@ void tst_Pressure::outOfMemorySaysOneThing_data()
         << QStringLiteral(OSKENDA_CLI) << 0 << -1024 << -1024 << QStringList{"oskenda-cli：内存不足"} << "13";
     QTest::newRow("window started without memory")
         << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"} << "--version";
-    // Memory runs out in libzip, in zlib, in a system call or in our code.
-    QTest::newRow("40,000 files at every limit up to 12 MiB above start-up")
-        << QStringLiteral(OSKENDA_CLI) << 40000 << 0 << 12 * 1024
+    // Memory runs out in zlib, in a system call or in our code. What grows
+    // with the pack is what the generation holds of the function files it
+    // reads (the archive holds at most 4 MiB of records): at 20,000 of them the
+    // line between too little and enough lies inside this range (at some 3 MiB).
+    QTest::newRow("20,000 function files at every limit up to 12 MiB above start-up")
+        << QStringLiteral(OSKENDA_CLI) << 20000 << 0 << 12 * 1024
         << QStringList{"oskenda-cli：生成失败：内存不足", "oskenda-cli：内存不足"} << "13";
 }
 
@@ -685,7 +693,8 @@ void tst_Pressure::outOfMemorySaysOneThing()
     const qint64 startup = startupAddressSpace(f.base.path(), program, measuredWith);
     QVERIFY2(startup > 0, "the program does not start even with 4 GiB of address space");
     if (files > 0)
-        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many")), files));
+        QVERIFY(makeEmptyFiles(f.base.filePath(kPack + QStringLiteral("/data/many/functions")), files,
+                               QStringLiteral(".mcfunction")));
     const QStringList before = listing(f.base.path());
     const bool generates = files > 0;
 

@@ -32,14 +32,6 @@
         <translation>after 2107</translation>
     </message>
     <message>
-        <source>无法打包文件 %1：%2</source>
-        <translation>Cannot pack the file %1: %2</translation>
-    </message>
-    <message>
-        <source>%1：%2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
         <source>无法打包文件 %1：文件名不是有效的 UTF-8</source>
         <translation>Cannot pack the file %1: its name is not valid UTF-8</translation>
     </message>
@@ -70,10 +62,6 @@
     <message>
         <source>它已不在了</source>
         <translation>it is gone</translation>
-    </message>
-    <message>
-        <source>内部错误：副本先于其来源</source>
-        <translation>internal error: a copy came before its source</translation>
     </message>
 </context>
 <context>
