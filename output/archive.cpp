@@ -634,7 +634,7 @@ Status walkFolder(const QByteArray &folder, const Found &found, const QStringLis
 
 struct DeflatedEntries {
     const DeflatedContents *contents = nullptr;
-    const QVector<DeflatedFile> *added = nullptr;
+    const AddedFiles *added = nullptr;
     const QVector<DeflatedFile> *read = nullptr;
     FileBatch *batch = nullptr;
 };
@@ -671,7 +671,8 @@ Status pack(const QString &dirpath, const QByteArray &target, const QStringList 
             return put;
     }
     if (deflated.contents) {
-        for (const DeflatedFile &file : *deflated.added) {
+        for (int index = 0; index < deflated.added->count; ++index) {
+            const DeflatedFile file = deflated.added->at(index);
             if (const Status put = packer.add(file.name.toUtf8(), deflated.contents->content(file.content), now); !put)
                 return put;
         }
@@ -753,6 +754,14 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
 Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
                    const DeflatedContents &contents, const QVector<DeflatedFile> &added,
                    const QVector<DeflatedFile> &read, const OwnFiles &own, PackCounts *counts, FileBatch *batch)
+{
+    const AddedFiles files{int(added.size()), [&added](int index) { return added.at(index); }};
+    return packArchive(dirpath, archivePath, skipped, contents, files, read, own, counts, batch);
+}
+
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                   const DeflatedContents &contents, const AddedFiles &added, const QVector<DeflatedFile> &read,
+                   const OwnFiles &own, PackCounts *counts, FileBatch *batch)
 {
     return packInto(dirpath, archivePath, skipped, {}, {}, own, counts,
                     DeflatedEntries{&contents, &added, &read, batch});

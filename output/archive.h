@@ -139,4 +139,14 @@ Status packArchive(const QString &dirpath, const QString &archivePath, const QSt
                    const QVector<DeflatedFile> &read, const OwnFiles &own = {}, PackCounts *counts = nullptr,
                    FileBatch *batch = nullptr);
 
+// Added entries given one at a time, as they are packed, so that their names
+// need not all be held at once.
+struct AddedFiles {
+    int count = 0;
+    std::function<DeflatedFile(int index)> at;
+};
+Status packArchive(const QString &dirpath, const QString &archivePath, const QStringList &skipped,
+                   const DeflatedContents &contents, const AddedFiles &added, const QVector<DeflatedFile> &read,
+                   const OwnFiles &own = {}, PackCounts *counts = nullptr, FileBatch *batch = nullptr);
+
 }  // namespace generate

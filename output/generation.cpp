@@ -170,16 +170,17 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
         return s;
     }
     const QString identityPath = releases::functionPath(QLatin1String(layout::kIdentityFile));
-    // What was read and made is dropped before the archive is begun.
-    QByteArray identityBytes;
-    {
-        PackContents made;
-        if (const Status s = deflatePackContents(packFolder, skipped, own, translate, contents, made); !s)
-            return s;
-        read << made.read;
-        added << made.added;
-        identityBytes = made.identity;
-    }
+    PackContents made;
+    if (const Status s = deflatePackContents(packFolder, skipped, own, translate, contents, made); !s)
+        return s;
+    read << made.read;
+    made.read = {};
+    const QByteArray identityBytes = made.identity;
+    // The copies named one at a time as they are packed, after the declaration.
+    const AddedFiles copies = addedFiles(made);
+    const AddedFiles allAdded{int(added.size()) + copies.count, [&added, &copies](int index) {
+                                  return index < added.size() ? added.at(index) : copies.at(index - added.size());
+                              }};
     // In the folder before the archive's walk, which must find it there; the
     // archive packs these bytes, not whatever the folder holds by then.
     const QString identityFile = below(packFolder, identityPath);
@@ -197,7 +198,7 @@ Status packTemplatePack(const QString &packFolder, const QString &archivePath, c
         *written << identityPath;
     if (derived)
         derived();
-    return packArchive(packFolder, archivePath, skipped, contents, added, read, own, nullptr, batch);
+    return packArchive(packFolder, archivePath, skipped, contents, allAdded, read, own, nullptr, batch);
 }
 
 QString archiveName(const Number &level)

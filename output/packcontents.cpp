@@ -359,8 +359,9 @@ class Packer {
 public:
     Packer(const QString &packFolder, const PackTextTranslation &translate, DeflatedContents &contents,
            PackContents &out)
-        : m_packFolder(packFolder), m_translate(translate), m_contents(contents), m_out(out),
-          m_ranges(releases::overlayRanges()), m_twin(releases::functionPath(QLatin1String(layout::kTwinFile)))
+        : m_packFolder(packFolder), m_prefix(QDir::cleanPath(packFolder) + QLatin1Char('/')), m_translate(translate),
+          m_contents(contents), m_out(out), m_ranges(releases::overlayRanges()),
+          m_twin(releases::functionPath(QLatin1String(layout::kTwinFile)))
     {
     }
 
@@ -372,21 +373,28 @@ private:
         // The rules name a file by its path below the pack; the user needs all of it.
         return Error{QDir::toNativeSeparators(m_packFolder + QLatin1Char('/')) + error.message, error.kind};
     }
+    // A file found where its name says, below the pack, holds no path of its
+    // own: a pack of many files holds their names alone.
+    QString pathOf(const FoundFile &file) const { return file.path.isNull() ? m_prefix + file.name : file.path; }
     bool translates(const QString &name) const { return m_translate && name.endsWith(QLatin1String(".mcfunction")); }
 
     Status readNames(const FoundFile &file);
     Status pack(const FoundFile &file, const QByteArray &utf8Name, int rank);
     Status packWhole(const FoundFile &file, const QByteArray &utf8Name, int rank);
     Status packPieces(const FoundFile &file, const QByteArray &utf8Name, int rank);
-    void keep(int rank, int range, DeflatedFile copy) { m_copied[size_t(range)].push_back({rank, std::move(copy)}); }
+    void keep(int rank, int range, const QString &source, int content)
+    {
+        m_copied[size_t(range)].push_back({rank, PackContents::Copy{source, range, content}});
+    }
     std::optional<Result<WholeFile>> whole(const FoundFile &file, qint64 size, bool onWorker) const;
     Result<ConvertedPiece> converted(const QString &name, const QByteArray &raw, bool translate, int firstLine,
                                      bool fileStart, bool last, const QByteArray &before, bool beforeFromStart) const;
     using Kept = QVector<QVector<QPair<QString, int>>>;  // per overlay: a copy's path, its variant
     Result<Kept> keptCopies(const QString &name, const std::vector<int> &variants) const;
-    Status copiesOf(int rank, const Kept &kept, const std::vector<int> &indexes);
+    Status copiesOf(int rank, const QString &source, const Kept &kept, const std::vector<int> &indexes);
 
     const QString m_packFolder;
+    const QString m_prefix;  // of the paths below the pack folder
     const PackTextTranslation m_translate;
     DeflatedContents &m_contents;
     PackContents &m_out;
@@ -396,7 +404,7 @@ private:
     QHash<QString, Named> m_named;
     // Per overlay, each copy with the rank of its base file in the order of
     // their names (the twin's last), as the archive packs them.
-    std::vector<std::vector<std::pair<int, DeflatedFile>>> m_copied;
+    std::vector<std::vector<std::pair<int, PackContents::Copy>>> m_copied;
     PackIdentity m_identity;
     // Last: the work it runs reads all of the above.
     Pipeline m_pipeline;
@@ -490,8 +498,8 @@ Status Packer::readNames(const FoundFile &file)
                                   : Named{state->size, state->crc, !translate});
         return success();
     };
-    if (const qint64 size = sizeOf(file.path); size <= 2 * kPiece) {
-        const QString path = file.path;
+    if (const qint64 size = sizeOf(pathOf(file)); size <= 2 * kPiece) {
+        const QString path = pathOf(file);
         const auto whole = [read, path, size](bool onWorker) -> std::optional<NamesPiece> {
             auto bytes = readBase(path, size, onWorker);
             if (!bytes)
@@ -512,7 +520,7 @@ Status Packer::readNames(const FoundFile &file)
             });
     }
     releases::BasePieces pieces;
-    if (const Status s = pieces.open(file.path); !s)
+    if (const Status s = pieces.open(pathOf(file)); !s)
         return s;
     for (bool fileStart = true;; fileStart = false) {
         auto raw = pieces.next(kPiece);
@@ -533,7 +541,7 @@ Status Packer::readNames(const FoundFile &file)
 std::optional<Result<WholeFile>> Packer::whole(const FoundFile &file, qint64 size, bool onWorker) const
 {
     WholeFile made;
-    auto read = readBase(file.path, size, onWorker);
+    auto read = readBase(pathOf(file), size, onWorker);
     if (!read)
         return std::nullopt;
     auto bytes = std::move(*read);
@@ -590,7 +598,7 @@ std::optional<Result<WholeFile>> Packer::whole(const FoundFile &file, qint64 siz
 Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name, int rank)
 {
     const QString name = file.name;
-    const qint64 size = sizeOf(file.path);
+    const qint64 size = sizeOf(pathOf(file));
     return m_pipeline.run<std::optional<Result<WholeFile>>>(
         size, [this, file, size] { return whole(file, size, true); },
         [this, name, utf8Name, file, size, rank](std::optional<Result<WholeFile>> &again) -> Status {
@@ -599,7 +607,7 @@ Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name, int 
             Result<WholeFile> &made = *again;
             if (!made)
                 return made.error();
-            const QString &path = file.path;
+            const QString path = pathOf(file);
             const auto before = m_named.constFind(name);
             if (before != m_named.cend()
                 && (before->size != made.value().bytes.size() || before->crc != made.value().contents.front().crc))
@@ -615,14 +623,16 @@ Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name, int 
             m_out.read << DeflatedFile{name, indexes.front()};
             if (made.value().twin)
                 return success();
-            const auto keepAll = [&](int source, const WholeFile::Copies &copies) {
+            const auto keepAll = [&](int source, const QString &sourcePath, const WholeFile::Copies &copies) {
                 for (int range = 0; range < copies.size(); ++range) {
-                    for (const auto &[copyPath, content] : copies.at(range))
-                        keep(source, range, DeflatedFile{copyPath, indexes.at(size_t(content))});
+                    for (const auto &[copyPath, content] : copies.at(range)) {
+                        Q_ASSERT(copyPath == releases::overlayPath(sourcePath, m_ranges.at(range)));
+                        keep(source, range, sourcePath, indexes.at(size_t(content)));
+                    }
                 }
             };
-            keepAll(rank, made.value().copies);
-            keepAll(INT_MAX, made.value().twinCopies);
+            keepAll(rank, name, made.value().copies);
+            keepAll(INT_MAX, m_twin, made.value().twinCopies);
             return success();
         });
 }
@@ -707,7 +717,7 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int
     state->crcs.assign(size_t(variants), 0);
     state->changed.assign(size_t(variants), false);
     const auto take = [this, state, variants, name, utf8Name, first, rank,
-                       path = file.path](Result<ConvertedPiece> &made, bool last) -> Status {
+                       path = pathOf(file)](Result<ConvertedPiece> &made, bool last) -> Status {
         if (!made)
             return made.error();
         ConvertedPiece &piece = made.value();
@@ -761,21 +771,21 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int
             return changedWhileRead(path);
         m_out.read << DeflatedFile{name, indexes[0]};
         if (piece.kept)
-            return copiesOf(rank, *piece.kept, indexes);
+            return copiesOf(rank, name, *piece.kept, indexes);
         std::vector<int> variantsOf(size_t(variants), 0);
         for (size_t i = 1; i < variantsOf.size(); ++i)
             variantsOf[i] = state->changed[i] ? int(i) : variantsOf[i - 1];
         const auto kept = keptCopies(name, variantsOf);
         if (!kept)
             return kept.error();
-        return copiesOf(rank, kept.value(), indexes);
+        return copiesOf(rank, name, kept.value(), indexes);
     };
     const auto convert = [this, name, translate](const QByteArray &raw, int firstLine, bool fileStart, bool last,
                                                  const QByteArray &before, bool beforeFromStart) {
         return converted(name, raw, translate, firstLine, fileStart, last, before, beforeFromStart);
     };
-    if (const qint64 size = sizeOf(file.path); size <= 2 * kPiece) {
-        const QString path = file.path;
+    if (const qint64 size = sizeOf(pathOf(file)); size <= 2 * kPiece) {
+        const QString path = pathOf(file);
         const auto whole = [convert, path, size](bool onWorker) -> std::optional<Result<ConvertedPiece>> {
             auto bytes = readBase(path, size, onWorker);
             if (!bytes)
@@ -793,7 +803,7 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int
             });
     }
     releases::BasePieces pieces;
-    if (const Status s = pieces.open(file.path); !s)
+    if (const Status s = pieces.open(pathOf(file)); !s)
         return s;
     QByteArray before;
     bool beforeFromStart = false;
@@ -839,7 +849,8 @@ Result<Packer::Kept> Packer::keptCopies(const QString &name, const std::vector<i
     for (const releases::PackFile &copy : kept.value()) {
         for (int range = 0; range < m_ranges.size(); ++range) {
             if (copy.path.startsWith(QLatin1String(m_ranges.at(range).overlay) + QLatin1Char('/'))) {
-                copies[range].append({copy.path, copy.bytes.toInt()});
+                Q_ASSERT(copy.path == releases::overlayPath(name, m_ranges.at(range)));
+                copies[range].append({QString(), copy.bytes.toInt()});
                 break;
             }
         }
@@ -848,11 +859,11 @@ Result<Packer::Kept> Packer::keptCopies(const QString &name, const std::vector<i
 }
 
 // `indexes`: the contents of the variants.
-Status Packer::copiesOf(int rank, const Kept &kept, const std::vector<int> &indexes)
+Status Packer::copiesOf(int rank, const QString &source, const Kept &kept, const std::vector<int> &indexes)
 {
     for (int range = 0; range < kept.size(); ++range) {
         for (const auto &[path, variant] : kept.at(range))
-            keep(rank, range, DeflatedFile{path, indexes.at(size_t(variant))});
+            keep(rank, range, source, indexes.at(size_t(variant)));
     }
     return success();
 }
@@ -870,10 +881,15 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
     // names it packs them by, links followed alike; they are packed as read.
     // The twin is read too: the identity covers it.
     const QString identityPath = releases::functionPath(QLatin1String(layout::kIdentityFile));
-    const auto found = listArchiveFiles(
-        packFolder, skipped, own, [this](const QString &name) { return releases::isBaseFile(name) || name == m_twin; });
+    auto found = listArchiveFiles(packFolder, skipped, own,
+                                  [this](const QString &name) { return releases::isBaseFile(name) || name == m_twin; });
     if (!found)
         return found.error();
+    for (FoundFile &file : found.value()) {
+        if (file.path.size() == m_prefix.size() + file.name.size() && file.path.startsWith(m_prefix)
+            && file.path.endsWith(file.name))
+            file.path = QString();
+    }
     // The earlier identity is replaced, unread.
     QVector<const FoundFile *> files;
     files.reserve(found.value().size());
@@ -928,7 +944,7 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
             const auto content = m_contents.add(copy.bytes);
             if (!content)
                 return content.error();
-            keep(identityRank, range, DeflatedFile{copy.path, content.value()});
+            keep(identityRank, range, identityPath, content.value());
         }
     }
     const auto identity = m_contents.add(m_out.identity);
@@ -937,16 +953,25 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
     m_out.read << DeflatedFile{identityPath, identity.value()};
     // The copies are packed per overlay in the order of their base files, the
     // twin's last; a file's own in the order they were made.
-    for (std::vector<std::pair<int, DeflatedFile>> &copies : m_copied) {
+    for (auto &copies : m_copied) {
         std::stable_sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (auto &[rank, copy] : copies)
-            m_out.added << std::move(copy);
+            m_out.added.push_back(std::move(copy));
         copies = {};
     }
     return success();
 }
 
 }  // namespace
+
+AddedFiles addedFiles(const PackContents &contents)
+{
+    const QVector<releases::ReleaseRange> ranges = releases::overlayRanges();
+    return AddedFiles{int(contents.added.size()), [&contents, ranges](int index) {
+                          const PackContents::Copy &copy = contents.added.at(size_t(index));
+                          return DeflatedFile{releases::overlayPath(copy.source, ranges.at(copy.range)), copy.content};
+                      }};
+}
 
 Status deflatePackContents(const QString &packFolder, const QStringList &skipped, const OwnFiles &own,
                            const PackTextTranslation &translate, DeflatedContents &contents, PackContents &out)

@@ -9,14 +9,27 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 namespace generate {
 
 // What the archive packs of the files the release rules read.
 struct PackContents {
-    QVector<DeflatedFile> read;   // the base files as read, under their names
-    QVector<DeflatedFile> added;  // the overlays' copies, in the archive's order
-    QByteArray identity;          // the identity file's bytes (in `read` too)
+    QVector<DeflatedFile> read;  // the base files as read, under their names
+    // The overlays' copies, in the archive's order: each a base file's copy
+    // in one overlay (of releases::overlayRanges()), named by addedFiles.
+    struct Copy {
+        QString source;
+        int range;
+        int content;
+    };
+    std::vector<Copy> added;
+    QByteArray identity;  // the identity file's bytes (in `read` too)
 };
+
+// The copies as the archive names them: a copy stands at its base file's
+// path in its overlay.
+AddedFiles addedFiles(const PackContents &contents);
 
 // Reads the base files of the pack folder that the archive's walk finds (with
 // `skipped` and `own`), translated where `translate` says, makes the

@@ -666,10 +666,10 @@ void tst_Pressure::outOfMemorySaysOneThing_data()
         << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"} << "--version";
     // Memory runs out in zlib, in a system call or in our code. What grows
     // with the pack is what the generation holds of the function files it
-    // reads (the archive holds at most 4 MiB of records): at 20,000 of them the
-    // line between too little and enough lies inside this range (at some 3 MiB).
-    QTest::newRow("20,000 function files at every limit up to 12 MiB above start-up")
-        << QStringLiteral(OSKENDA_CLI) << 20000 << 0 << 12 * 1024
+    // reads (the archive holds at most 4 MiB of records): at 40,000 of them the
+    // line between too little and enough lies inside this range (at some 7 MiB).
+    QTest::newRow("40,000 function files at every limit up to 12 MiB above start-up")
+        << QStringLiteral(OSKENDA_CLI) << 40000 << 0 << 12 * 1024
         << QStringList{"oskenda-cli：生成失败：内存不足", "oskenda-cli：内存不足"} << "13";
 }
 
