@@ -410,6 +410,23 @@ private:
     Pipeline m_pipeline;
 };
 
+// Whether a comes before b in the order of their UTF-8 bytes: UTF-16 units
+// compared with the surrogates above U+E000–U+FFFF, as their code points are.
+bool utf8Less(const QString &a, const QString &b)
+{
+    const auto rank = [](ushort unit) {
+        return unit >= 0xd800 && unit < 0xe000 ? unit + 0x2000 : unit >= 0xe000 ? unit - 0x800 : unit;
+    };
+    const int common = std::min(a.size(), b.size());
+    for (int i = 0; i < common; ++i) {
+        const ushort x = a.at(i).unicode();
+        const ushort y = b.at(i).unicode();
+        if (x != y)
+            return rank(x) < rank(y);
+    }
+    return a.size() < b.size();
+}
+
 // The size a file has now, as far as it is known.
 qint64 sizeOf(const QString &path)
 {
@@ -910,20 +927,16 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
         return s;
     m_copies.idsKey();
     // Then each file in the order of its UTF-8 name, for the identity.
-    struct ByName {
-        QByteArray name;
-        const FoundFile *file;
-        int rank;  // in `files`
-    };
-    std::vector<ByName> byName;
-    byName.reserve(size_t(files.size()));
+    // By code point, UTF-8's order, not by UTF-16 unit: they differ beyond U+FFFF.
+    std::vector<int> byName(size_t(files.size()));
     for (int rank = 0; rank < files.size(); ++rank)
-        byName.push_back({files.at(rank)->name.toUtf8(), files.at(rank), rank});
-    // By bytes, not by QString: UTF-16 order differs from UTF-8's beyond U+FFFF.
-    std::sort(byName.begin(), byName.end(), [](const ByName &a, const ByName &b) { return a.name < b.name; });
+        byName[size_t(rank)] = rank;
+    std::sort(byName.begin(), byName.end(),
+              [&files](int a, int b) { return utf8Less(files.at(a)->name, files.at(b)->name); });
     m_copied.resize(size_t(m_ranges.size()));
-    for (const ByName &file : byName) {
-        if (const Status s = pack(*file.file, file.name, file.rank); !s)
+    for (const int rank : byName) {
+        const FoundFile &file = *files.at(rank);
+        if (const Status s = pack(file, file.name.toUtf8(), rank); !s)
             return s;
     }
     byName = {};

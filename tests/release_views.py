@@ -21,6 +21,7 @@ import sys
 import tempfile
 import zipfile
 
+import expected_trees
 import generations
 
 
@@ -65,6 +66,10 @@ def long_function_files(folder):
         f.write('\ufeff' + ''.join(lines))
     with open(os.path.join(functions, 'same.mcfunction'), 'w', encoding='utf-8', newline='') as f:
         f.write(''.join(line for line in lines if line.startswith('scoreboard')))
+    # Names whose UTF-8 order is not their UTF-16 order: the identity takes UTF-8's.
+    for name in ('\ue000.json', '\U0001f600.json'):
+        with open(os.path.join(folder, 'workspace', 'datapack', 'data', 'player', name), 'w') as f:
+            f.write('{"values": []}')
 
 
 def long_files_generated(cli, delivered, work):
@@ -78,7 +83,11 @@ def long_files_generated(cli, delivered, work):
                              stderr=subprocess.PIPE, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
         if run.returncode != 0:
             sys.exit('%s: exit status %d\n%s' % (name, run.returncode, run.stderr.decode(errors='replace')))
-        archives.append((name, os.path.join(folder, 'Oskenda3by_Velmaro.zip')))
+        archive = os.path.join(folder, 'Oskenda3by_Velmaro.zip')
+        problems = expected_trees.identity_problems(name, archive)
+        if problems:
+            sys.exit('\n'.join(problems))
+        archives.append((name, archive))
     return archives
 
 
