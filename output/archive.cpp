@@ -791,8 +791,36 @@ struct DeflatedContents::State {
     qint64 end = 0;
     z_stream stream{};
     bool ready = false;
-    QMultiHash<QPair<qint64, quint32>, int> known;  // by size and CRC, each match inflated to compare
-    std::vector<Content> contents;
+    // Contents known by their CRC, each match of size and CRC inflated to
+    // compare: a table of chains through `nextSame`, four bytes a content.
+    std::vector<int> buckets;  // the first content of each chain, or -1
+    std::vector<int> nextSame;
+    int knownCount = 0;
+    // In blocks: a pack of many files never copies them all to grow.
+    std::deque<Content> contents;
+
+    void insertKnown(int index)
+    {
+        if (size_t(knownCount + 1) * 2 > buckets.size()) {
+            std::vector<int> grown(std::max<size_t>(1024, buckets.size() * 2), -1);
+            for (int first : buckets) {
+                for (int at = first; at >= 0;) {
+                    const int next = nextSame[size_t(at)];
+                    int &head = grown[contents[size_t(at)].crc & (grown.size() - 1)];
+                    nextSame[size_t(at)] = head;
+                    head = at;
+                    at = next;
+                }
+            }
+            buckets.swap(grown);
+        }
+        if (nextSame.size() <= size_t(index))
+            nextSame.resize(size_t(index) + 1, -1);
+        int &head = buckets[contents[size_t(index)].crc & (buckets.size() - 1)];
+        nextSame[size_t(index)] = head;
+        head = index;
+        ++knownCount;
+    }
     std::vector<std::vector<Piece>> pieces;
     // Streams for deflated(), which threads call side by side.
     QMutex idleMutex;
@@ -902,13 +930,17 @@ Result<int> DeflatedContents::known(const QByteArray &bytes, quint32 crc) const
         if (held.constData() == bytes.constData() && held.size() == bytes.size())
             return index;
     }
-    const QPair<qint64, quint32> key{bytes.size(), crc};
-    for (auto found = d->known.constFind(key); found != d->known.cend() && found.key() == key; ++found) {
-        const auto same = holds(found.value(), bytes);
+    if (d->buckets.empty())
+        return -1;
+    for (int at = d->buckets[crc & (d->buckets.size() - 1)]; at >= 0; at = d->nextSame[size_t(at)]) {
+        const Content &content = d->contents[size_t(at)];
+        if (content.crc != crc || content.size != bytes.size())
+            continue;
+        const auto same = holds(at, bytes);
         if (!same)
             return same.error();
         if (same.value())
-            return found.value();
+            return at;
     }
     return -1;
 }
@@ -955,7 +987,7 @@ Result<int> DeflatedContents::addDeflated(const QByteArray &bytes, quint32 crc, 
             return s.error();
         d->contents.push_back(content);
         const int index = int(d->contents.size()) - 1;
-        d->known.insert({bytes.size(), crc}, index);
+        d->insertKnown(index);
         if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
             d->recent.emplace_back(bytes, index);
             if (d->recent.size() > kRecent)
@@ -1077,7 +1109,6 @@ Result<int> DeflatedContents::add(const QByteArray &bytes)
     try {
         const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
         const auto crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
-        const QPair<qint64, quint32> key{bytes.size(), crc};
         if (const auto found = known(bytes, crc); !found || found.value() >= 0)
             return found;
         if (const Status opened = writeCompressed(nullptr, 0); !opened)
@@ -1116,7 +1147,7 @@ Result<int> DeflatedContents::add(const QByteArray &bytes)
         content.compressedSize = d->end - content.offset;
         d->contents.push_back(content);
         const int index = int(d->contents.size()) - 1;
-        d->known.insert(key, index);
+        d->insertKnown(index);
         if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
             d->recent.emplace_back(bytes, index);
             if (d->recent.size() > kRecent)

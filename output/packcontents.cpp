@@ -104,8 +104,7 @@ public:
         m_batchBytes += bytes;
         if (m_batch.size() >= kBatchSize || m_batchBytes >= kBatchBytes)
             dispatch();
-        while (m_slots.size() > 2 * kBatchSize * size_t(std::max(1, m_threads))
-               || (m_bytes > kInFlight && m_slots.size() > 1)) {
+        while (m_slots.size() > kBatchSize * size_t(m_threads + 2) || (m_bytes > kInFlight && m_slots.size() > 1)) {
             if (const Status s = takeFront(); !s)
                 return s;
         }
@@ -313,7 +312,8 @@ Error changedWhileRead(const QString &path)
 struct Named {
     qint64 size = 0;
     quint32 crc = 0;
-    bool text = true;  // UTF-8 throughout, so translated
+    bool text = true;   // UTF-8 throughout, so translated
+    bool read = false;  // a function file, read for its names
 };
 
 // One piece of a function file, once read for its modifier names.
@@ -378,7 +378,7 @@ private:
     QString pathOf(const FoundFile &file) const { return file.path.isNull() ? m_prefix + file.name : file.path; }
     bool translates(const QString &name) const { return m_translate && name.endsWith(QLatin1String(".mcfunction")); }
 
-    Status readNames(const FoundFile &file);
+    Status readNames(const FoundFile &file, int rank);
     Status pack(const FoundFile &file, const QByteArray &utf8Name, int rank);
     Status packWhole(const FoundFile &file, const QByteArray &utf8Name, int rank);
     Status packPieces(const FoundFile &file, const QByteArray &utf8Name, int rank);
@@ -401,7 +401,7 @@ private:
     const QVector<releases::ReleaseRange> m_ranges;
     const QString m_twin;
     releases::OverlayCopies m_copies;
-    QHash<QString, Named> m_named;
+    std::vector<Named> m_named;  // by rank
     // Per overlay, each copy with the rank of its base file in the order of
     // their names (the twin's last), as the archive packs them.
     std::vector<std::vector<std::pair<int, PackContents::Copy>>> m_copied;
@@ -475,7 +475,7 @@ std::optional<Result<QByteArray>> readBase(const QString &path, qint64 seen, boo
     return std::nullopt;
 }
 
-Status Packer::readNames(const FoundFile &file)
+Status Packer::readNames(const FoundFile &file, int rank)
 {
     const bool translate = translates(file.name);
     const auto read = [this, translate](const QByteArray &raw, bool fileStart) {
@@ -494,7 +494,7 @@ Status Packer::readNames(const FoundFile &file)
     // Taken piece by piece, then read as the file's once it is all there.
     auto state = std::make_shared<NamesPiece>();
     state->named = QByteArray();
-    const auto take = [this, state, translate, name = file.name](NamesPiece &piece, bool last) -> Status {
+    const auto take = [this, state, translate, rank, name = file.name](NamesPiece &piece, bool last) -> Status {
         if (!piece.named)
             return piece.named.error();
         state->named.value() += piece.named.value();
@@ -510,9 +510,8 @@ Status Packer::readNames(const FoundFile &file)
         const QByteArray &named = translated ? state->translatedNamed : state->named.value();
         if (const Status s = m_copies.readNamed(named, name); !s)
             return inPack(s.error());
-        m_named.insert(name,
-                       translated ? Named{state->translatedSize, state->translatedCrc, true}
-                                  : Named{state->size, state->crc, !translate});
+        m_named[size_t(rank)] = translated ? Named{state->translatedSize, state->translatedCrc, true, true}
+                                           : Named{state->size, state->crc, !translate, true};
         return success();
     };
     if (const qint64 size = sizeOf(pathOf(file)); size <= 2 * kPiece) {
@@ -625,8 +624,8 @@ Status Packer::packWhole(const FoundFile &file, const QByteArray &utf8Name, int 
             if (!made)
                 return made.error();
             const QString path = pathOf(file);
-            const auto before = m_named.constFind(name);
-            if (before != m_named.cend()
+            const auto before = m_named.cbegin() + rank;
+            if (before->read
                 && (before->size != made.value().bytes.size() || before->crc != made.value().contents.front().crc))
                 return changedWhileRead(path);
             m_identity.add(utf8Name, made.value().bytes);
@@ -716,8 +715,7 @@ Result<ConvertedPiece> Packer::converted(const QString &name, const QByteArray &
 Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int rank)
 {
     const QString name = file.name;
-    const auto named = m_named.constFind(name);
-    const Named first = named == m_named.cend() ? Named{} : *named;
+    const Named first = m_named.at(size_t(rank));
     const bool translate = translates(name) && first.text;
     const int variants = m_ranges.size() + 1;
     // What the pieces taken so far make of the file, per range.
@@ -784,7 +782,7 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int
                     : m_contents.addPieces(state->sizes[i], state->crcs[i], std::move(state->pieces[i]));
             }
         }
-        if (first.size != state->sizes[0] || (m_named.contains(name) && first.crc != state->crcs[0]))
+        if (first.size != state->sizes[0] || (first.read && first.crc != state->crcs[0]))
             return changedWhileRead(path);
         m_out.read << DeflatedFile{name, indexes[0]};
         if (piece.kept)
@@ -917,10 +915,12 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
     // The modifier names of every function file first, in path order; what
     // was read is checked when it is read again.
     std::sort(files.begin(), files.end(), [](const FoundFile *a, const FoundFile *b) { return a->name < b->name; });
-    for (const FoundFile *file : files) {
+    m_named.resize(size_t(files.size()));
+    for (int rank = 0; rank < files.size(); ++rank) {
+        const FoundFile *file = files.at(rank);
         if (file->name == m_twin || !file->name.endsWith(QLatin1String(".mcfunction")))
             continue;
-        if (const Status s = readNames(*file); !s)
+        if (const Status s = readNames(*file, rank); !s)
             return s;
     }
     if (const Status s = m_pipeline.drain(); !s)
