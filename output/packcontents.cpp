@@ -56,9 +56,11 @@ quint32 crcOf(const QByteArray &bytes)
     return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
 }
 
-// As many workers as the machine runs threads at once; none where the
-// address space is limited, since every thread reserves some of it for its
-// stack and its own heap, and the work must fit where it fitted alone.
+// As many workers as the machine runs threads at once, up to 8: past that
+// this thread's share of the work bounds the time, and each worker holds a
+// deflate stream and a heap of its own. None where the address space is
+// limited, since every thread reserves some of it for its stack and its heap,
+// and the work must fit where it fitted alone.
 int workerThreads()
 {
 #ifndef Q_OS_WIN
@@ -66,7 +68,7 @@ int workerThreads()
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         return 0;
 #endif
-    return std::max(1, QThread::idealThreadCount());
+    return std::min(8, std::max(1, QThread::idealThreadCount()));
 }
 
 // Work run on worker threads; what each gives back is taken on this thread
