@@ -54,7 +54,7 @@ MEMORY_TARGET_MIB = 64
 # What --check allows above start-up: a constant, a few times the largest file
 # (it is read, its copies made and deflated, then dropped) and, per file of the
 # pack, what the generation holds of its entries' names until the archive is
-# written (the archive's own writer holds no more than 4 MiB of their records).
+# written (the archive's own writer holds no more than 1 MiB of their records).
 # Holding the pack's files or their copies until then fails, and so does an
 # archive writer that holds every entry until it closes the archive (libzip's,
 # some 2.3 KiB a file at 100k).

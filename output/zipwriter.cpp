@@ -12,9 +12,9 @@ namespace {
 
 constexpr qint64 kBuffer = 1024 * 1024;
 constexpr size_t kCentralBlock = 256 * 1024;
-// 4 MiB, some 40,000 entries of the usual names; past them the records go
+// 1 MiB, some 10,000 entries of the usual names; past them the records go
 // to the spill file.
-constexpr size_t kCentralHeld = 16;  // blocks
+constexpr size_t kCentralHeld = 4;  // blocks
 constexpr qint64 kMax32 = 0xffffffff;
 constexpr qint64 kMaxEntries16 = 0xffff;
 // The largest input whose deflated form stays below 4 GiB however little it

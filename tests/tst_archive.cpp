@@ -1003,7 +1003,7 @@ void tst_Archive::entryCountPastPlainEndRecord_data()
     // "see the ZIP64 record": that many already go there.
     QTest::newRow("65,534 entries: the plain end record") << 65534 << "d%1" << false;
     QTest::newRow("65,535 entries: ZIP64 end records") << 65535 << "d%1" << true;
-    // Past the 4 MiB of records held, the rest go through a temporary.
+    // Past the 1 MiB of records held, the rest go through a temporary.
     QTest::newRow("70,000 entries of long names") << 70000 << QString(60, QLatin1Char('x')) + "%1" << true;
 }
 

@@ -470,7 +470,7 @@ void tst_Pressure::littleAddressSpace_data()
     // The archive streams through a bounded buffer: the file's size does not matter.
     QTest::newRow("48 MB file within 32 MiB more than start-up") << true << 0 << 32 << true;
     // What the generation holds of the files it reads for the copies does not
-    // fit (the archive holds at most 4 MiB of its entries' records, whatever
+    // fit (the archive holds at most 1 MiB of its entries' records, whatever
     // their number): a failure like any other, no crash.
     QTest::newRow("70,000 function files within 4 MiB more than start-up") << false << 70000 << 4 << false;
 }
@@ -666,7 +666,7 @@ void tst_Pressure::outOfMemorySaysOneThing_data()
         << QStringLiteral(OSKENDA_EXECUTABLE) << 0 << -1024 << -1024 << QStringList{"oskenda: 内存不足"} << "--version";
     // Memory runs out in zlib, in a system call or in our code. What grows
     // with the pack is what the generation holds of the function files it
-    // reads (the archive holds at most 4 MiB of records): at 40,000 of them the
+    // reads (the archive holds at most 1 MiB of records): at 40,000 of them the
     // line between too little and enough lies inside this range (at some 7 MiB).
     QTest::newRow("40,000 function files at every limit up to 12 MiB above start-up")
         << QStringLiteral(OSKENDA_CLI) << 40000 << 0 << 12 * 1024
