@@ -47,6 +47,8 @@ constexpr qint64 kPiece = 512 * 1024;
 constexpr int kTail = 48 * 1024;
 // Bytes of the pack read and not yet taken back: what memory follows.
 constexpr qint64 kInFlight = 4 << 20;
+// Fewer files than this are read on the generation's own thread.
+constexpr int kFilesForThreads = 256;
 // Work handed to a thread at once.
 constexpr size_t kBatchSize = 32;
 constexpr qint64 kBatchBytes = 256 * 1024;
@@ -77,6 +79,8 @@ int workerThreads()
 class Pipeline {
 public:
     Pipeline() : m_threads(workerThreads()) {}
+    // Before the first work: none for work too small to be worth a thread's wake-up.
+    void runHere() { m_threads = 0; }
     ~Pipeline()
     {
         {
@@ -260,7 +264,7 @@ private:
         return slot->finish();
     }
 
-    const int m_threads;
+    int m_threads;
     QMutex m_mutex;
     QWaitCondition m_queued;
     QWaitCondition m_ready;
@@ -408,6 +412,7 @@ private:
     // their names (the twin's last), as the archive packs them.
     std::vector<std::vector<std::pair<int, PackContents::Copy>>> m_copied;
     PackIdentity m_identity;
+    bool m_manyFiles = false;
     // Last: the work it runs reads all of the above.
     Pipeline m_pipeline;
 };
@@ -887,7 +892,11 @@ Status Packer::copiesOf(int rank, const QString &source, const Kept &kept, const
 
 Status Packer::pack(const FoundFile &file, const QByteArray &utf8Name, int rank)
 {
-    if (releases::convertsByPieces(file.name) && !releases::isTick(file.name) && file.name != m_twin)
+    // A file of a small pack goes through the copies kept between
+    // generations, as the template's files do from the window; a large
+    // pack's would only crowd them out.
+    if (releases::convertsByPieces(file.name) && !releases::isTick(file.name) && file.name != m_twin
+        && (m_manyFiles || sizeOf(pathOf(file)) > 2 * kPiece))
         return packPieces(file, utf8Name, rank);
     return packWhole(file, utf8Name, rank);
 }
@@ -914,6 +923,10 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
         if (file.name != identityPath)
             files << &file;
     }
+    // A pack such as the template alone takes longer to hand to threads than to read here.
+    m_manyFiles = files.size() >= kFilesForThreads;
+    if (!m_manyFiles)
+        m_pipeline.runHere();
     // The modifier names of every function file first, in path order; what
     // was read is checked when it is read again.
     std::sort(files.begin(), files.end(), [](const FoundFile *a, const FoundFile *b) { return a->name < b->name; });

@@ -35,7 +35,8 @@ def meta_without_overlays(archive):
 def long_function_files(folder):
     """Function files long enough to be read, converted and deflated in pieces:
     lines that each range converts differently (a byte-order mark first, CR LF,
-    lone CRs, modifiers and their removal), and a file no range changes."""
+    lone CRs, modifiers and their removal), a file no range changes, and many
+    small ones."""
     functions = os.path.join(folder, 'workspace', 'datapack', 'data', 'player', 'functions')
     os.makedirs(functions)
     rng = random.Random(33)
@@ -66,6 +67,10 @@ def long_function_files(folder):
         f.write('\ufeff' + ''.join(lines))
     with open(os.path.join(functions, 'same.mcfunction'), 'w', encoding='utf-8', newline='') as f:
         f.write(''.join(line for line in lines if line.startswith('scoreboard')))
+    # Enough small files for the packing to share them out among threads, each one piece.
+    for n in range(300):
+        with open(os.path.join(functions, 'small_%03d.mcfunction' % n), 'w', encoding='utf-8', newline='') as f:
+            f.write(''.join(lines[n * 7:n * 7 + 7 + n % 5]))
     # Names whose UTF-8 order is not their UTF-16 order: the identity takes UTF-8's.
     for name in ('\ue000.json', '\U0001f600.json'):
         with open(os.path.join(folder, 'workspace', 'datapack', 'data', 'player', name), 'w') as f:
