@@ -47,8 +47,9 @@ constexpr qint64 kPiece = 512 * 1024;
 constexpr int kTail = 48 * 1024;
 // Bytes of the pack read and not yet taken back: what memory follows.
 constexpr qint64 kInFlight = 4 << 20;
-// Fewer files than this are read on the generation's own thread.
+// Fewer files than this, and fewer bytes, are read on the generation's own thread.
 constexpr int kFilesForThreads = 256;
+constexpr qint64 kBytesForThreads = 4 << 20;
 // Work handed to a thread at once.
 constexpr size_t kBatchSize = 32;
 constexpr qint64 kBatchBytes = 256 * 1024;
@@ -925,8 +926,13 @@ Status Packer::run(const QString &packFolder, const QStringList &skipped, const 
     }
     // A pack such as the template alone takes longer to hand to threads than to read here.
     m_manyFiles = files.size() >= kFilesForThreads;
-    if (!m_manyFiles)
-        m_pipeline.runHere();
+    if (!m_manyFiles) {
+        qint64 bytes = 0;
+        for (const FoundFile *file : files)
+            bytes += sizeOf(pathOf(*file));
+        if (bytes < kBytesForThreads)
+            m_pipeline.runHere();
+    }
     // The modifier names of every function file first, in path order; what
     // was read is checked when it is read again.
     std::sort(files.begin(), files.end(), [](const FoundFile *a, const FoundFile *b) { return a->name < b->name; });
