@@ -799,6 +799,20 @@ struct DeflatedContents::State {
     // In blocks: a pack of many files never copies them all to grow.
     std::deque<Content> contents;
 
+    // A content added, known hereafter by its bytes; its index.
+    int known(const Content &content, const QByteArray &bytes)
+    {
+        contents.push_back(content);
+        const int index = int(contents.size()) - 1;
+        insertKnown(index);
+        if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
+            recent.emplace_back(bytes, index);
+            if (recent.size() > kRecent)
+                recent.pop_front();
+        }
+        return index;
+    }
+
     void insertKnown(int index)
     {
         if (size_t(knownCount + 1) * 2 > buckets.size()) {
@@ -985,15 +999,7 @@ Result<int> DeflatedContents::addDeflated(const QByteArray &bytes, quint32 crc, 
         content.compressedSize = compressed.size();
         if (const Status s = writeCompressed(compressed.constData(), compressed.size()); !s)
             return s.error();
-        d->contents.push_back(content);
-        const int index = int(d->contents.size()) - 1;
-        d->insertKnown(index);
-        if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
-            d->recent.emplace_back(bytes, index);
-            if (d->recent.size() > kRecent)
-                d->recent.pop_front();
-        }
-        return index;
+        return d->known(content, bytes);
     } catch (const std::bad_alloc &) {
         return outOfMemory();
     }
@@ -1145,15 +1151,7 @@ Result<int> DeflatedContents::add(const QByteArray &bytes)
             d->end += produced;
         }
         content.compressedSize = d->end - content.offset;
-        d->contents.push_back(content);
-        const int index = int(d->contents.size()) - 1;
-        d->insertKnown(index);
-        if (bytes.size() <= kRecentLargest && !bytes.isEmpty()) {
-            d->recent.emplace_back(bytes, index);
-            if (d->recent.size() > kRecent)
-                d->recent.pop_front();
-        }
-        return index;
+        return d->known(content, bytes);
     } catch (const std::bad_alloc &) {
         return outOfMemory();
     }

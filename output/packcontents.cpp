@@ -385,6 +385,20 @@ private:
     QString pathOf(const FoundFile &file) const { return file.path.isNull() ? m_prefix + file.name : file.path; }
     bool translates(const QString &name) const { return m_translate && name.endsWith(QLatin1String(".mcfunction")); }
 
+    // Work on a small file whole: on a worker, or here where the worker
+    // could not read it (`whole` gives nothing then).
+    template <typename R>
+    Status runWhole(qint64 size, const std::function<std::optional<R>(bool onWorker)> &whole,
+                    const std::function<Status(R &)> &take)
+    {
+        return m_pipeline.run<std::optional<R>>(
+            size, [whole] { return whole(true); },
+            [take, whole](std::optional<R> &made) {
+                if (!made)
+                    made = whole(false);
+                return take(*made);
+            });
+    }
     Status readNames(const FoundFile &file, int rank);
     Status pack(const FoundFile &file, const QByteArray &utf8Name, int rank);
     Status packWhole(const FoundFile &file, const QByteArray &utf8Name, int rank);
@@ -535,13 +549,7 @@ Status Packer::readNames(const FoundFile &file, int rank)
             }
             return read(bytes->value(), true);
         };
-        return m_pipeline.run<std::optional<NamesPiece>>(
-            size, [whole] { return whole(true); },
-            [take, whole](std::optional<NamesPiece> &piece) {
-                if (!piece)
-                    piece = whole(false);
-                return take(*piece, true);
-            });
+        return runWhole<NamesPiece>(size, whole, [take](NamesPiece &piece) { return take(piece, true); });
     }
     releases::BasePieces pieces;
     if (const Status s = pieces.open(pathOf(file)); !s)
@@ -817,13 +825,8 @@ Status Packer::packPieces(const FoundFile &file, const QByteArray &utf8Name, int
                 return Result<ConvertedPiece>(bytes->error());
             return convert(bytes->value(), 1, true, true, {}, false);
         };
-        return m_pipeline.run<std::optional<Result<ConvertedPiece>>>(
-            size, [whole] { return whole(true); },
-            [take, whole](std::optional<Result<ConvertedPiece>> &piece) {
-                if (!piece)
-                    piece = whole(false);
-                return take(*piece, true);
-            });
+        return runWhole<Result<ConvertedPiece>>(size, whole,
+                                                [take](Result<ConvertedPiece> &piece) { return take(piece, true); });
     }
     releases::BasePieces pieces;
     if (const Status s = pieces.open(pathOf(file)); !s)
