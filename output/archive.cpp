@@ -789,8 +789,6 @@ struct DeflatedContents::State {
     Replacement file;
     bool opened = false;
     qint64 end = 0;
-    z_stream stream{};
-    bool ready = false;
     // Contents known by their CRC, each match of size and CRC inflated to
     // compare: a table of chains through `nextSame`, four bytes a content.
     std::vector<int> buckets;  // the first content of each chain, or -1
@@ -839,7 +837,6 @@ struct DeflatedContents::State {
     // Streams for deflated(), which threads call side by side.
     QMutex idleMutex;
     std::vector<std::unique_ptr<Deflater>> idle;
-    std::vector<char> output;
     // The bytes from `end - pending.size()` on, not yet written: small
     // contents go to the file together.
     QByteArray pending;
@@ -854,12 +851,6 @@ struct DeflatedContents::State {
         const int written = writeAll(file.fd(), pending.constData(), pending.size());
         pending.clear();
         return written;
-    }
-
-    ~State()
-    {
-        if (ready)
-            deflateEnd(&stream);
     }
 };
 
@@ -1113,45 +1104,14 @@ int DeflatedContents::read(const Content &content, qint64 at, char *data, qint64
 Result<int> DeflatedContents::add(const QByteArray &bytes)
 {
     try {
-        const auto *data = reinterpret_cast<const Bytef *>(bytes.constData());
-        const auto crc = quint32(crc32(crc32(0, nullptr, 0), data, uInt(bytes.size())));
+        const auto crc = quint32(
+            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
         if (const auto found = known(bytes, crc); !found || found.value() >= 0)
             return found;
-        if (const Status opened = writeCompressed(nullptr, 0); !opened)
-            return opened.error();
-        // libzip's own deflate settings, so the bytes are those it would write.
-        const int ready = d->ready
-            ? deflateReset(&d->stream)
-            : deflateInit2(&d->stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
-        if (ready != Z_OK)
-            return ready == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(ready));
-        d->ready = true;
-        if (d->output.empty())
-            d->output.resize(kReadBuffer);
-        Content content;
-        content.offset = d->end;
-        content.size = bytes.size();
-        content.crc = crc;
-        d->stream.next_in = const_cast<Bytef *>(data);
-        d->stream.avail_in = uInt(bytes.size());
-        for (int result = Z_OK; result != Z_STREAM_END;) {
-            d->stream.next_out = reinterpret_cast<Bytef *>(d->output.data());
-            d->stream.avail_out = uInt(d->output.size());
-            result = deflate(&d->stream, Z_FINISH);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                return result == Z_MEM_ERROR ? outOfMemory() : cannotWriteArchive(d->archive, zlibReason(result));
-            const qint64 produced = qint64(d->output.size()) - d->stream.avail_out;
-            if (d->pending.size() + produced > kWriteBuffer) {
-                if (const int written = d->flush(); written != 0)
-                    return written == ENOMEM ? outOfMemory() : cannotWriteArchive(d->archive, reason(written));
-            }
-            if (d->pending.capacity() < kWriteBuffer)
-                d->pending.reserve(kWriteBuffer);
-            d->pending.append(d->output.data(), int(produced));
-            d->end += produced;
-        }
-        content.compressedSize = d->end - content.offset;
-        return d->known(content, bytes);
+        const auto compressed = deflated(bytes, {}, true);
+        if (!compressed)
+            return compressed.error();
+        return addDeflated(bytes, crc, compressed.value());
     } catch (const std::bad_alloc &) {
         return outOfMemory();
     }

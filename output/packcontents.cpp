@@ -359,7 +359,7 @@ struct ConvertedPiece {
     std::vector<QByteArray> bytes;       // of a file that is one piece, for the contents to know it
     std::vector<QByteArray> compressed;  // empty where the range before's deflated piece serves
     // Of a file that is one piece: which copies the overlays hold.
-    std::optional<QVector<QVector<QPair<QString, int>>>> kept;
+    std::optional<QVector<QVector<int>>> kept;
 };
 
 class Packer {
@@ -410,7 +410,7 @@ private:
     std::optional<Result<WholeFile>> whole(const FoundFile &file, qint64 size, bool onWorker) const;
     Result<ConvertedPiece> converted(const QString &name, const QByteArray &raw, bool translate, int firstLine,
                                      bool fileStart, bool last, const QByteArray &before, bool beforeFromStart) const;
-    using Kept = QVector<QVector<QPair<QString, int>>>;  // per overlay: a copy's path, its variant
+    using Kept = QVector<QVector<int>>;  // per overlay: the variant of each copy it holds
     Result<Kept> keptCopies(const QString &name, const std::vector<int> &variants) const;
     Status copiesOf(int rank, const QString &source, const Kept &kept, const std::vector<int> &indexes);
 
@@ -876,7 +876,7 @@ Result<Packer::Kept> Packer::keptCopies(const QString &name, const std::vector<i
         for (int range = 0; range < m_ranges.size(); ++range) {
             if (copy.path.startsWith(QLatin1String(m_ranges.at(range).overlay) + QLatin1Char('/'))) {
                 Q_ASSERT(copy.path == releases::overlayPath(name, m_ranges.at(range)));
-                copies[range].append({QString(), copy.bytes.toInt()});
+                copies[range].append(copy.bytes.toInt());
                 break;
             }
         }
@@ -888,7 +888,7 @@ Result<Packer::Kept> Packer::keptCopies(const QString &name, const std::vector<i
 Status Packer::copiesOf(int rank, const QString &source, const Kept &kept, const std::vector<int> &indexes)
 {
     for (int range = 0; range < kept.size(); ++range) {
-        for (const auto &[path, variant] : kept.at(range))
+        for (const int variant : kept.at(range))
             keep(rank, range, source, indexes.at(size_t(variant)));
     }
     return success();
